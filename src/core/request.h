@@ -1,0 +1,23 @@
+// One request from the page to the host and the way its answer travels back.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "result.h"
+
+namespace kelvo {
+
+struct HostRequest {
+  std::string name;       // "read_text_file", "plugin:sql|select", ...
+  nlohmann::json args;    // a JSON object; absent keys are absent members
+  std::string window;     // label of the calling window, "main" in the app
+};
+
+// Receives the answer of one request exactly once. It may be called on the thread that routed the
+// request (host commands) or on a worker thread (bridge and dialog requests): a shell that must answer
+// on its UI thread moves the call there itself.
+using Reply = std::function<void(Result<nlohmann::json>)>;
+
+}  // namespace kelvo

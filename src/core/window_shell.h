@@ -1,0 +1,31 @@
+// WindowShell: everything the start-up needs from a platform's window system. The core's start-up
+// routine calls it on the main thread, in this order: initialise() (before any database is opened),
+// dialogs() while the services are registered, then run() once. One implementation per shell lives
+// under src/platform/<name>/; the test front end has its own windowless one.
+#pragma once
+
+#include "app_descriptor.h"
+#include "dialog_service.h"
+#include "request_router.h"
+#include "result.h"
+
+namespace kelvo {
+
+class WindowShell {
+ public:
+  virtual ~WindowShell() = default;
+
+  // The shell's own services (for GTK: the display connection). A failure ends start-up.
+  virtual Result<void> initialise() = 0;
+
+  // The dialog service that shows this shell's native dialogs; it lives as long as the shell.
+  virtual DialogService& dialogs() = 0;
+
+  // Creates every window of the descriptor, each showing the entry document of its asset store with
+  // `start_script` run at the start of every page load, and routes the page's requests to `router`.
+  // Then runs the event loop until the last window is closed. A failure before the loop ends start-up.
+  virtual Result<void> run(const AppDescriptor& app, RequestRouter& router,
+                           const std::string& start_script) = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,48 @@
+/// <reference types="vitest/config" />
+import { fileURLToPath } from "node:url";
+import react from "@vitejs/plugin-react";
+import { defineConfig } from "vite";
+
+const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+// The host embeds exactly four files: the entry document, one script module, one style sheet and the
+// logo. Everything below keeps the build to those four.
+export default defineConfig({
+  root: here("./assets"),
+  publicDir: false,
+  plugins: [react()],
+  server: { port: 1420, strictPort: true, fs: { allow: [here(".")] } },
+  build: {
+    outDir: here("./dist"),
+    emptyOutDir: true,
+    target: "es2022",
+    // The logo stays a file of its own; anything else (fonts) is inlined so no fifth file appears.
+    assetsInlineLimit: (file) => !file.endsWith(".png"),
+    cssCodeSplit: false,
+    modulePreload: { polyfill: false },
+    rolldownOptions: {
+      output: {
+        codeSplitting: false,
+        entryFileNames: "assets/index-[hash].js",
+        assetFileNames: (asset) =>
+          asset.names.some((name) => name.endsWith(".css"))
+            ? "assets/index-[hash].css"
+            : "assets/[name]-[hash][extname]",
+      },
+    },
+  },
+  test: {
+    root: here("."),
+    projects: [
+      {
+        extends: true,
+        test: {
+          name: "page",
+          environment: "jsdom",
+          include: ["src/**/*.test.{ts,tsx}"],
+          exclude: ["src/store/**"],
+        },
+      },
+    ],
+  },
+});

@@ -1,0 +1,109 @@
+// The harness itself: the real page reaches the real host through the served channel.
+import type { Response } from "playwright-core";
+import { describe, expect, test } from "vitest";
+
+import { startKelvo } from "./kelvo";
+
+interface Call {
+  name: string;
+  args: Record<string, unknown>;
+}
+
+/** Runs in the page: one host request, answered as { ok } or { err } with the error text. */
+function invokeInPage({ name, args }: Call): Promise<{ ok: unknown } | { err: unknown }> {
+  return window.__KELVO_HOST__.invoke(name, args).then(
+    (ok) => ({ ok }),
+    (err: unknown) => ({ err }),
+  );
+}
+
+const SELECT_ONE = { db: "sqlite:kelvo.db", query: "SELECT 1 AS one", values: [] };
+
+describe("the served page", () => {
+  test("loads with its module and style sheet under their own types", async () => {
+    const kelvo = await startKelvo();
+    const responses: Response[] = [];
+    kelvo.page.on("response", (response) => responses.push(response));
+    await kelvo.page.reload();
+
+    expect(await kelvo.page.title()).toBe("Kelvo");
+    const typeOf = (pattern: RegExp) =>
+      responses.find((response) => pattern.test(response.url()))?.headers()["content-type"];
+    expect(typeOf(/\/assets\/index-[^/]+\.js$/)).toBe("text/javascript");
+    expect(typeOf(/\/assets\/index-[^/]+\.css$/)).toBe("text/css");
+    expect(kelvo.pageErrors).toEqual([]);
+  });
+
+  test("a path that names no file yields the entry document", async () => {
+    const kelvo = await startKelvo({ path: "/nowhere/at/all" });
+    expect(await kelvo.page.title()).toBe("Kelvo");
+  });
+});
+
+describe("the channel", () => {
+  test("a select from the page reaches the real bridge", async () => {
+    const { page } = await startKelvo();
+    const answer = await page.evaluate(invokeInPage, {
+      name: "plugin:sql|select",
+      args: { db: "sqlite:kelvo.db", query: "SELECT COUNT(*) AS n FROM _kelvo_migrations", values: [] },
+    });
+    expect(answer).toEqual({ ok: [{ n: 2 }] });
+  });
+
+  test("an error of the host rejects with its text", async () => {
+    const { page } = await startKelvo();
+    const answer = await page.evaluate(invokeInPage, {
+      name: "plugin:sql|select",
+      args: { ...SELECT_ONE, db: "sqlite:other.db" },
+    });
+    expect(answer).toEqual({ err: "database sqlite:other.db not loaded" });
+  });
+
+  test('the page always speaks as the window "main"', async () => {
+    const kelvo = await startKelvo();
+    // The host refuses another label, so a label passed on from the page would show here.
+    expect(await kelvo.host.request("plugin:sql|select", SELECT_ONE, "other")).toEqual({
+      err: "Command plugin:sql|select not allowed by ACL",
+    });
+    const answer = await kelvo.page.evaluate(async (args) => {
+      const response = await fetch("/__kelvo/invoke", {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ name: "plugin:sql|select", args, window: "other" }),
+      });
+      return (await response.json()) as unknown;
+    }, SELECT_ONE);
+    expect(answer).toEqual({ ok: [{ one: 1 }] });
+  });
+
+  test("the testhost's own requests are not reachable from the page", async () => {
+    const { page } = await startKelvo();
+    const names = ["testhost|dialogs", "testhost|dialog-log", "testhost|asset", "testhost|start-script"];
+    const answers = await Promise.all(
+      names.map((name) => page.evaluate(invokeInPage, { name, args: { answers: [true], path: "/" } })),
+    );
+    expect(answers).toEqual(names.map((name) => ({ err: `Command ${name} not found` })));
+  });
+});
+
+describe("alert and confirm", () => {
+  test("alert returns at once and the host is asked for a message box", async () => {
+    const kelvo = await startKelvo();
+    expect(await kelvo.page.evaluate(() => alert("x"))).toBeUndefined();
+    await expect
+      .poll(async () => (await kelvo.host.dialogLog()).map((entry) => [entry.name, entry.args.message]))
+      .toEqual([["plugin:dialog|message", "x"]]);
+  });
+
+  test("confirm resolves with the queued answers in order, then false when none is left", async () => {
+    const kelvo = await startKelvo({ dialogs: [true, false] });
+    const answers = await kelvo.page.evaluate(async () => {
+      // The host's confirm answers a promise, unlike the browser's own.
+      const ask = (question: string) => confirm(question) as unknown as Promise<boolean>;
+      return [await ask("y"), await ask("z"), await ask("w")];
+    });
+    expect(answers).toEqual([true, false, false]);
+    const asked = (await kelvo.host.dialogLog()).filter((entry) => entry.name === "plugin:dialog|confirm");
+    expect(asked.map((entry) => entry.args)).toEqual([{ message: "y" }, { message: "z" }, { message: "w" }]);
+  });
+});

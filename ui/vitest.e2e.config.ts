@@ -1,0 +1,14 @@
+// End-to-end tests: the built page in Chromium against kelvo-testhost (see e2e/README.md).
+import { defineConfig } from "vitest/config";
+
+export default defineConfig({
+  test: {
+    include: ["e2e/**/*.test.ts"],
+    environment: "node",
+    globalSetup: ["e2e/global-setup.ts"],
+    // Each test runs a sanitizer build of the host and a browser page; two at a time fit two cores.
+    maxWorkers: 2,
+    testTimeout: 30_000,
+    hookTimeout: 60_000,
+  },
+});

@@ -1,8 +1,10 @@
 // The harness itself: the real page reaches the real host through the served channel.
+import { readFile } from "node:fs/promises";
+
 import type { Response } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
-import { startKelvo } from "./kelvo";
+import { startKelvo, VIEWPORTS } from "./kelvo";
 
 interface Call {
   name: string;
@@ -32,6 +34,13 @@ describe("the served page", () => {
     expect(typeOf(/\/assets\/index-[^/]+\.js$/)).toBe("text/javascript");
     expect(typeOf(/\/assets\/index-[^/]+\.css$/)).toBe("text/css");
     expect(kelvo.pageErrors).toEqual([]);
+  });
+
+  test.each(Object.entries(VIEWPORTS))("a screenshot at the %s size has that size", async (name, size) => {
+    const kelvo = await startKelvo({ viewport: size });
+    const png = await readFile(await kelvo.screenshot(`harness-${name}`));
+    // Width and height are the first two fields of the PNG header chunk.
+    expect({ width: png.readUInt32BE(16), height: png.readUInt32BE(20) }).toEqual(size);
   });
 
   test("a path that names no file yields the entry document", async () => {

@@ -48,6 +48,8 @@ export class TestHost {
     private readonly scratch: string,
   ) {
     this.dataHome = dataHome;
+    // A host that died refuses further input; its exit, with the reason, is what gets reported.
+    child.stdin.on("error", () => undefined);
     child.stderr.setEncoding("utf8");
     child.stderr.on("data", (chunk: string) => {
       this.stderr = (this.stderr + chunk).slice(-STDERR_KEPT);

@@ -1,0 +1,53 @@
+// How a note moves between "active", "completed" and "archived". A project is archived and restored
+// together with all of its details; every row of one call carries the same timestamp t.
+import type { NoteStore } from "./note-repository";
+import { ParentArchivedError } from "./parent-archived-error";
+import { archivedFields } from "./note-status";
+import { isProject, type Note } from "./records";
+import { nowTimestamp } from "./timestamps";
+
+/** Completes the note, or reopens it when the caller's copy says it is completed. Reads nothing. */
+export async function toggleCompletion(
+  repository: NoteStore,
+  note: Pick<Note, "id" | "status">,
+  t: string = nowTimestamp(),
+): Promise<void> {
+  await repository.setCompletion(note.id, note.status !== "completed", t);
+}
+
+/** Archives a note, a project with every detail; null when there is no such note. */
+export async function archiveNote(
+  repository: NoteStore,
+  id: string,
+  t: string = nowTimestamp(),
+): Promise<Note | null> {
+  const note = await repository.getNote(id);
+  if (note === null) return null;
+  await repository.runInTransaction(async (tx) => {
+    const details = isProject(note) ? await tx.listChildren(id, true) : [];
+    await tx.archiveMany([note, ...details], t);
+  });
+  return { ...note, ...archivedFields(note, t) };
+}
+
+/**
+ * Restores a note, a project with every detail. A detail whose project is archived stays put and the
+ * call fails with ParentArchivedError.
+ */
+export async function restoreNote(
+  repository: NoteStore,
+  id: string,
+  t: string = nowTimestamp(),
+): Promise<void> {
+  const note = await repository.getNote(id);
+  if (note === null) return;
+  await repository.runInTransaction(async (tx) => {
+    if (note.parentId !== null && !isProject(note)) {
+      const parent = await tx.getNote(note.parentId);
+      if (parent?.status === "archived") throw new ParentArchivedError();
+      await tx.restoreMany([note], t);
+    } else {
+      await tx.restoreMany([note, ...(await tx.listChildren(id, true))], t);
+    }
+  });
+}

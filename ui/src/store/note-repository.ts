@@ -1,0 +1,120 @@
+// NoteRepository: the page's storage operations over its one shared connection.
+//
+// The views start operations without waiting for each other, yet a transaction spans several bridge
+// requests on that one connection. So every operation runs exclusively: the repository queues them
+// and hands each in turn a NoteSession on the connection. A transaction's work gets that same
+// session (`tx`) and must make its nested calls through it; a call on the repository itself from
+// inside the work would queue behind its own transaction and never run.
+import type { DatabaseHandle } from "../host/database-handle";
+import { NoteSession, type NoteText } from "./note-session";
+import { OperationQueue } from "./operation-queue";
+import type { ArchivedNote, Note, Tombstone } from "./records";
+import type { MoveDirection } from "./reorder-siblings";
+import { SharedConnection } from "./shared-connection";
+
+/** The operations that lifecycle rules and views use, on the repository or inside a transaction. */
+export type NoteStore = Pick<
+  NoteSession,
+  | "listAllForSync"
+  | "listTombstones"
+  | "listActiveProjects"
+  | "listChildren"
+  | "listArchived"
+  | "getNote"
+  | "createNote"
+  | "updateNoteText"
+  | "setCompletion"
+  | "archiveMany"
+  | "restoreMany"
+  | "deletePermanently"
+  | "moveNote"
+  | "runInTransaction"
+>;
+
+export const DATABASE_IDENTITY = "sqlite:kelvo.db";
+
+export class NoteRepository implements NoteStore {
+  private readonly queue = new OperationQueue();
+  private readonly connection: SharedConnection;
+
+  constructor(identity = DATABASE_IDENTITY) {
+    this.connection = new SharedConnection(identity);
+  }
+
+  /**
+   * Runs one operation with the connection to itself: nothing of any other operation runs between
+   * its first and last statement. Operations of their own (such as a merge) are built on this.
+   */
+  exclusive<T>(operation: (session: NoteSession) => Promise<T>): Promise<T> {
+    return this.queue.run(async () => operation(new NoteSession(await this.connection.open())));
+  }
+
+  /** The shared connection, loaded by the first call; waits for operations started before it. */
+  openDatabase(): Promise<DatabaseHandle> {
+    return this.queue.run(() => this.connection.open());
+  }
+
+  /** Closes the connection once the operations started before it are done; the next call reopens. */
+  closeDatabase(): Promise<void> {
+    return this.queue.run(() => this.connection.close());
+  }
+
+  runInTransaction<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
+    return this.exclusive((session) => session.runInTransaction(work));
+  }
+
+  listAllForSync(): Promise<Note[]> {
+    return this.exclusive((session) => session.listAllForSync());
+  }
+
+  listTombstones(): Promise<Tombstone[]> {
+    return this.exclusive((session) => session.listTombstones());
+  }
+
+  listActiveProjects(): Promise<Note[]> {
+    return this.exclusive((session) => session.listActiveProjects());
+  }
+
+  listChildren(parentId: string, includeArchived = false): Promise<Note[]> {
+    return this.exclusive((session) => session.listChildren(parentId, includeArchived));
+  }
+
+  listArchived(): Promise<ArchivedNote[]> {
+    return this.exclusive((session) => session.listArchived());
+  }
+
+  getNote(id: string): Promise<Note | null> {
+    return this.exclusive((session) => session.getNote(id));
+  }
+
+  createNote(parentId: string | null, title: string): Promise<Note> {
+    return this.exclusive((session) => session.createNote(parentId, title));
+  }
+
+  updateNoteText(id: string, text: NoteText, t: string): Promise<void> {
+    return this.exclusive((session) => session.updateNoteText(id, text, t));
+  }
+
+  setCompletion(id: string, completed: boolean, t: string): Promise<void> {
+    return this.exclusive((session) => session.setCompletion(id, completed, t));
+  }
+
+  archiveMany(notes: readonly Note[], t: string): Promise<void> {
+    return this.exclusive((session) => session.archiveMany(notes, t));
+  }
+
+  restoreMany(notes: readonly Note[], t: string): Promise<void> {
+    return this.exclusive((session) => session.restoreMany(notes, t));
+  }
+
+  deletePermanently(note: Pick<Note, "id" | "parentId">): Promise<void> {
+    return this.exclusive((session) => session.deletePermanently(note));
+  }
+
+  moveNote(id: string, direction: MoveDirection): Promise<void> {
+    return this.exclusive((session) => session.moveNote(id, direction));
+  }
+}
+
+/** The page's one repository; a reload of the page makes a new one. */
+export const noteRepository = new NoteRepository();

@@ -1,0 +1,235 @@
+// All SQL of the page. A NoteSession runs statements on one connection without any locking of its own:
+// NoteRepository hands a session to exactly one operation at a time, so statements of different
+// operations never mix, and a transaction's work receives the same session to keep using it.
+import type { DatabaseHandle } from "../host/database-handle";
+import {
+  isProject,
+  rowToArchivedNote,
+  rowToNote,
+  rowToTombstone,
+  type ArchivedNote,
+  type Note,
+  type Tombstone,
+} from "./records";
+import { archivedFields, restoredStatus } from "./note-status";
+import { reorderSiblings, type MoveDirection } from "./reorder-siblings";
+import { nowTimestamp } from "./timestamps";
+
+/** New text of a note, as the editor holds it. */
+export interface NoteText {
+  title: string;
+  body: string;
+}
+
+/**
+ * A title without surrounding white space: String.prototype.trim removes exactly the tab, vertical
+ * tab, form feed, space separators (Zs, with U+00A0), U+FEFF and the four line terminators.
+ */
+export function trimTitle(title: string): string {
+  return title.trim();
+}
+
+export class NoteSession {
+  private inTransaction = false;
+
+  constructor(private readonly db: DatabaseHandle) {}
+
+  /**
+   * Runs `work` inside "BEGIN IMMEDIATE TRANSACTION" … "COMMIT", or "ROLLBACK" and the work's (or the
+   * commit's) failure passed on; a failing rollback is passed on instead. Work given while a
+   * transaction is open joins it, since SQLite cannot open a second one on the same connection.
+   */
+  async runInTransaction<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
+    if (this.inTransaction) return work(this);
+    await this.db.execute("BEGIN IMMEDIATE TRANSACTION");
+    this.inTransaction = true;
+    try {
+      const result = await work(this);
+      await this.db.execute("COMMIT");
+      return result;
+    } catch (failure) {
+      await this.db.execute("ROLLBACK");
+      throw failure;
+    } finally {
+      this.inTransaction = false;
+    }
+  }
+
+  async nextSortOrder(parentId: string | null): Promise<number> {
+    const rows =
+      parentId === null
+        ? await this.db.select("SELECT MAX(sort_order) AS max_order FROM notes WHERE parent_id IS NULL")
+        : await this.db.select("SELECT MAX(sort_order) AS max_order FROM notes WHERE parent_id = ?", [
+            parentId,
+          ]);
+    const max = rows[0]?.max_order;
+    return typeof max === "number" ? max + 1 : 1;
+  }
+
+  async listAllForSync(): Promise<Note[]> {
+    const rows = await this.db.select(
+      "SELECT * FROM notes ORDER BY parent_id ASC, sort_order ASC, created_at ASC",
+    );
+    return rows.map(rowToNote);
+  }
+
+  async listTombstones(): Promise<Tombstone[]> {
+    const rows = await this.db.select(
+      "SELECT note_id, deleted_at FROM sync_tombstones ORDER BY deleted_at ASC",
+    );
+    return rows.map(rowToTombstone);
+  }
+
+  async listActiveProjects(): Promise<Note[]> {
+    const rows = await this.db.select(
+      "SELECT * FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC",
+    );
+    return rows.map(rowToNote);
+  }
+
+  async listChildren(parentId: string, includeArchived = false): Promise<Note[]> {
+    const rows = await this.db.select(
+      includeArchived
+        ? "SELECT * FROM notes WHERE parent_id = ? ORDER BY sort_order ASC, created_at ASC"
+        : "SELECT * FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC",
+      [parentId],
+    );
+    return rows.map(rowToNote);
+  }
+
+  async listArchived(): Promise<ArchivedNote[]> {
+    const rows = await this.db.select(
+      "SELECT child.*, parent.title AS parent_title FROM notes child LEFT JOIN notes parent ON child.parent_id = parent.id WHERE child.status = 'archived' ORDER BY child.archived_at DESC, child.updated_at DESC",
+    );
+    return rows.map(rowToArchivedNote);
+  }
+
+  async getNote(id: string): Promise<Note | null> {
+    const rows = await this.db.select("SELECT * FROM notes WHERE id = ? LIMIT 1", [id]);
+    return rows[0] === undefined ? null : rowToNote(rows[0]);
+  }
+
+  async createNote(parentId: string | null, title: string): Promise<Note> {
+    const t = nowTimestamp();
+    const note: Note = {
+      id: crypto.randomUUID(),
+      parentId,
+      title: trimTitle(title),
+      body: "",
+      sortOrder: await this.nextSortOrder(parentId),
+      status: "active",
+      createdAt: t,
+      updatedAt: t,
+      completedAt: null,
+      archivedAt: null,
+    };
+    await this.insertNote(note);
+    return note;
+  }
+
+  /** Stores a whole note as a new row; also how a merge adds notes from another installation. */
+  async insertNote(note: Note): Promise<void> {
+    await this.db.execute(
+      "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      [
+        note.id,
+        note.parentId,
+        note.title,
+        note.body,
+        note.sortOrder,
+        note.status,
+        note.createdAt,
+        note.updatedAt,
+        note.completedAt,
+        note.archivedAt,
+      ],
+    );
+  }
+
+  /** Writes nothing, `updated_at` included, when the trimmed title and the body are unchanged. */
+  async updateNoteText(id: string, text: NoteText, t: string): Promise<void> {
+    const title = trimTitle(text.title);
+    await this.db.execute(
+      "UPDATE notes SET title = ?, body = ?, updated_at = ? WHERE id = ? AND (title != ? OR body != ?)",
+      [title, text.body, t, id, title, text.body],
+    );
+  }
+
+  async setCompletion(id: string, completed: boolean, t: string): Promise<void> {
+    await this.db.execute(
+      "UPDATE notes SET status = ?, completed_at = ?, archived_at = NULL, updated_at = ? WHERE id = ?",
+      [completed ? "completed" : "active", completed ? t : null, t, id],
+    );
+  }
+
+  /** Archives each note; the caller holds the transaction. */
+  async archiveMany(notes: readonly Note[], t: string): Promise<void> {
+    for (const note of notes) {
+      await this.db.execute(
+        "UPDATE notes SET status = ?, completed_at = ?, archived_at = ?, updated_at = ? WHERE id = ?",
+        ["archived", archivedFields(note, t).completedAt, t, t, note.id],
+      );
+    }
+  }
+
+  /** Restores each note to "completed" or "active" by its completion time; the caller holds the transaction. */
+  async restoreMany(notes: readonly Note[], t: string): Promise<void> {
+    for (const note of notes) {
+      await this.db.execute("UPDATE notes SET status = ?, archived_at = NULL, updated_at = ? WHERE id = ?", [
+        restoredStatus(note),
+        t,
+        note.id,
+      ]);
+    }
+  }
+
+  /** Deletes a note, a project with all its details first, leaving a tombstone for each. */
+  async deletePermanently(note: Pick<Note, "id" | "parentId">): Promise<void> {
+    await this.runInTransaction(async () => {
+      const t = nowTimestamp();
+      if (isProject(note)) {
+        for (const detail of await this.listChildren(note.id, true)) {
+          await this.recordTombstone(detail.id, t);
+        }
+        await this.deleteChildren(note.id);
+      }
+      await this.recordTombstone(note.id, t);
+      await this.deleteNote(note.id);
+    });
+  }
+
+  /** Records a deletion; an existing tombstone keeps the later of the two times. */
+  async recordTombstone(noteId: string, deletedAt: string): Promise<void> {
+    await this.db.execute(
+      "INSERT INTO sync_tombstones (note_id, deleted_at) VALUES (?, ?) ON CONFLICT(note_id) DO UPDATE SET deleted_at = excluded.deleted_at WHERE excluded.deleted_at > sync_tombstones.deleted_at",
+      [noteId, deletedAt],
+    );
+  }
+
+  async deleteChildren(parentId: string): Promise<void> {
+    await this.db.execute("DELETE FROM notes WHERE parent_id = ?", [parentId]);
+  }
+
+  async deleteNote(id: string): Promise<void> {
+    await this.db.execute("DELETE FROM notes WHERE id = ?", [id]);
+  }
+
+  /** Moves a note one place among its non-archived siblings and renumbers all of them. */
+  async moveNote(id: string, direction: MoveDirection): Promise<void> {
+    const note = await this.getNote(id);
+    if (note === null) return;
+    await this.runInTransaction(async () => {
+      const siblings =
+        note.parentId === null || isProject(note)
+          ? await this.listActiveProjects()
+          : await this.listChildren(note.parentId);
+      for (const sibling of reorderSiblings(siblings, id, direction)) {
+        await this.db.execute("UPDATE notes SET sort_order = ?, updated_at = ? WHERE id = ?", [
+          sibling.sortOrder,
+          nowTimestamp(),
+          sibling.id,
+        ]);
+      }
+    });
+  }
+}

@@ -5,6 +5,7 @@ import type { Response } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
 import { startKelvo, VIEWPORTS } from "./kelvo";
+import { INVOKE_PATH } from "./channel-shim";
 
 interface Call {
   name: string;
@@ -74,14 +75,17 @@ describe("the channel", () => {
     expect(await kelvo.host.request("plugin:sql|select", SELECT_ONE, "other")).toEqual({
       err: "Command plugin:sql|select not allowed by ACL",
     });
-    const answer = await kelvo.page.evaluate(async (args) => {
-      const response = await fetch("/__kelvo/invoke", {
-        method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify({ name: "plugin:sql|select", args, window: "other" }),
-      });
-      return (await response.json()) as unknown;
-    }, SELECT_ONE);
+    const answer = await kelvo.page.evaluate(
+      async ({ url, args }) => {
+        const response = await fetch(url, {
+          method: "POST",
+          headers: { "Content-Type": "application/json" },
+          body: JSON.stringify({ name: "plugin:sql|select", args, window: "other" }),
+        });
+        return (await response.json()) as unknown;
+      },
+      { url: INVOKE_PATH, args: SELECT_ONE },
+    );
     expect(answer).toEqual({ ok: [{ one: 1 }] });
   });
 

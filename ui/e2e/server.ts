@@ -4,10 +4,9 @@
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 
-import { CHANNEL_SHIM } from "./channel-shim";
+import { CHANNEL_SHIM, INVOKE_PATH } from "./channel-shim";
 import type { HostAnswer, TestHost } from "./testhost";
 
-export const INVOKE_PATH = "/__kelvo/invoke";
 const MAX_REQUEST_BYTES = 64 * 1024 * 1024;
 
 export interface PageServer {
@@ -137,11 +136,17 @@ function send(
   response.end(body);
 }
 
-/** Puts `html` first in the document's head, so it runs before any script of the page. */
-export function injectIntoHead(document: string, html: string): string {
-  const head = /<head\b[^>]*>/i.exec(document) ?? /<html\b[^>]*>/i.exec(document);
-  if (head === null) return html + document;
-  const at = head.index + head[0].length;
+/**
+ * Puts `html` ahead of every script of the document: after its character set declaration (which must
+ * stay within the first bytes), else first in its head.
+ */
+function injectIntoHead(document: string, html: string): string {
+  const anchor =
+    /<meta\s+charset\b[^>]*>/i.exec(document) ??
+    /<head\b[^>]*>/i.exec(document) ??
+    /<html\b[^>]*>/i.exec(document);
+  if (anchor === null) return html + document;
+  const at = anchor.index + anchor[0].length;
   return document.slice(0, at) + html + document.slice(at);
 }
 

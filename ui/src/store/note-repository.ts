@@ -6,6 +6,7 @@
 // session (`tx`) and must make its nested calls through it; a call on the repository itself from
 // inside the work would queue behind its own transaction and never run.
 import type { DatabaseHandle } from "../host/database-handle";
+import { mergeSyncData, type MergeSummary, type SyncData } from "./merge-sync-data";
 import { NoteSession, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";
 import type { ArchivedNote, Note, Tombstone } from "./records";
@@ -57,6 +58,17 @@ export class NoteRepository implements NoteStore {
   /** Closes the connection once the operations started before it are done; the next call reopens. */
   closeDatabase(): Promise<void> {
     return this.queue.run(() => this.connection.close());
+  }
+
+  /**
+   * Closes the connection and runs `work` before any later operation can open it again: the host
+   * copies or replaces the database file while no connection of the page holds it.
+   */
+  whileClosed<T>(work: () => Promise<T>): Promise<T> {
+    return this.queue.run(async () => {
+      await this.connection.close();
+      return work();
+    });
   }
 
   runInTransaction<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
@@ -113,6 +125,11 @@ export class NoteRepository implements NoteStore {
 
   moveNote(id: string, direction: MoveDirection): Promise<void> {
     return this.exclusive((session) => session.moveNote(id, direction));
+  }
+
+  /** Merges an exchange file's records in one transaction that no other operation runs inside. */
+  mergeSyncData(data: SyncData): Promise<MergeSummary> {
+    return this.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data)));
   }
 }
 

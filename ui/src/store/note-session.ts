@@ -146,6 +146,25 @@ export class NoteSession {
     );
   }
 
+  /** Overwrites every column of an existing note with another installation's copy, as a merge does. */
+  async replaceNote(note: Note): Promise<void> {
+    await this.db.execute(
+      "UPDATE notes SET parent_id = ?, title = ?, body = ?, sort_order = ?, status = ?, created_at = ?, updated_at = ?, completed_at = ?, archived_at = ? WHERE id = ?",
+      [
+        note.parentId,
+        note.title,
+        note.body,
+        note.sortOrder,
+        note.status,
+        note.createdAt,
+        note.updatedAt,
+        note.completedAt,
+        note.archivedAt,
+        note.id,
+      ],
+    );
+  }
+
   /** Writes nothing, `updated_at` included, when the trimmed title and the body are unchanged. */
   async updateNoteText(id: string, text: NoteText, t: string): Promise<void> {
     const title = trimTitle(text.title);

@@ -1,0 +1,152 @@
+// The merge of another installation's exchange file into this database: the later `updatedAt` wins,
+// the file's deletion records delete older local notes, and nothing is deleted for being absent.
+//
+// It runs inside the caller's transaction. The local notes are read once and followed in memory, so
+// every decision is the one a lookup per record would make at that point of the merge. The writes are
+// sent without waiting for each answer: the bridge runs one identity's requests strictly in arrival
+// order, so they apply in the order sent, and one that fails makes the whole merge fail, which the
+// caller's transaction rolls back.
+import type { NoteSession } from "./note-session";
+import { isProject, type Note, type Tombstone } from "./records";
+
+/** What the merge receives of a file; the elements of both arrays are used as they come, unchecked. */
+export interface SyncData {
+  notes: readonly Note[];
+  tombstones: readonly Tombstone[];
+}
+
+export interface MergeSummary {
+  added: number;
+  updated: number;
+  deleted: number;
+  skipped: number;
+}
+
+/** Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. */
+export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<MergeSummary> {
+  const summary: MergeSummary = { added: 0, updated: 0, deleted: 0, skipped: 0 };
+  const local = new LocalNotes(await tx.listAllForSync());
+  const writes = new PipelinedWrites();
+
+  const fileTombstones = new Map<string, Tombstone>();
+  for (const tombstone of data.tombstones) fileTombstones.set(tombstone.noteId, tombstone);
+
+  for (const tombstone of data.tombstones) {
+    writes.add(tx.recordTombstone(tombstone.noteId, tombstone.deletedAt));
+    const note = local.get(tombstone.noteId);
+    if (note === undefined || !(tombstone.deletedAt > note.updatedAt)) continue;
+    if (isProject(note)) writes.add(tx.deleteChildren(tombstone.noteId));
+    writes.add(tx.deleteNote(tombstone.noteId));
+    local.deleteWithDescendants(tombstone.noteId);
+    summary.deleted += 1;
+  }
+
+  for (const note of [...data.notes].sort(compareForMerge)) {
+    const tombstone = fileTombstones.get(note.id);
+    if (tombstone !== undefined && tombstone.deletedAt >= note.updatedAt) {
+      summary.skipped += 1;
+      continue;
+    }
+    const localNote = local.get(note.id);
+    if (localNote === undefined) {
+      writes.add(tx.insertNote(note));
+      summary.added += 1;
+    } else if (note.updatedAt > localNote.updatedAt) {
+      writes.add(tx.replaceNote(note));
+      summary.updated += 1;
+    } else {
+      summary.skipped += 1;
+      continue;
+    }
+    local.set(note.id, { parentId: note.parentId ?? null, updatedAt: note.updatedAt });
+  }
+
+  await writes.finish();
+  return summary;
+}
+
+// Locale-aware as the merge's order asks; for canonical lower-case UUIDs it equals code order.
+const parentCollator = new Intl.Collator();
+
+/**
+ * Projects before details, so a new project exists before its details are inserted (the database
+ * checks `parent_id`); siblings by `sortOrder`. Array.prototype.sort is stable, so ties keep file order.
+ * A missing `parentId` counts as null, which is also what the statements store for it.
+ */
+function compareForMerge(a: Note, b: Note): number {
+  const parentA = a.parentId ?? null;
+  const parentB = b.parentId ?? null;
+  if (parentA === parentB) return a.sortOrder - b.sortOrder;
+  if (parentA === null) return -1;
+  if (parentB === null) return 1;
+  return parentCollator.compare(parentA, parentB);
+}
+
+interface LocalNote {
+  parentId: string | null;
+  updatedAt: string;
+}
+
+/** The local notes as the merge has left them so far: read once, then kept in step with its writes. */
+class LocalNotes {
+  private readonly children = new Map<string, Set<string>>();
+  private readonly notes = new Map<string, LocalNote>();
+
+  constructor(notes: readonly Note[]) {
+    for (const note of notes) this.set(note.id, { parentId: note.parentId, updatedAt: note.updatedAt });
+  }
+
+  get(id: string): LocalNote | undefined {
+    return this.notes.get(id);
+  }
+
+  set(id: string, note: LocalNote): void {
+    const before = this.notes.get(id);
+    if (before !== undefined && before.parentId !== null) this.children.get(before.parentId)?.delete(id);
+    this.notes.set(id, note);
+    this.linkChild(id, note.parentId);
+  }
+
+  /** Deleting a row takes its whole subtree with it: the foreign key cascades on delete. */
+  deleteWithDescendants(id: string): void {
+    const doomed = [id];
+    for (let next = doomed.pop(); next !== undefined; next = doomed.pop()) {
+      const note = this.notes.get(next);
+      if (note === undefined) continue;
+      this.notes.delete(next);
+      if (note.parentId !== null) this.children.get(note.parentId)?.delete(next);
+      doomed.push(...(this.children.get(next) ?? []));
+      this.children.delete(next);
+    }
+  }
+
+  private linkChild(id: string, parentId: string | null): void {
+    if (parentId === null) return;
+    const siblings = this.children.get(parentId);
+    if (siblings === undefined) this.children.set(parentId, new Set([id]));
+    else siblings.add(id);
+  }
+}
+
+/**
+ * Statements already sent, whose answers are awaited together. `finish` fails with the failure of the
+ * first statement, in sending order, that failed.
+ */
+class PipelinedWrites {
+  private readonly outcomes: Promise<{ failure: unknown } | undefined>[] = [];
+
+  add(write: Promise<void>): void {
+    // Each answer is caught at once, so a failure never counts as an unhandled rejection meanwhile.
+    this.outcomes.push(
+      write.then(
+        () => undefined,
+        (failure: unknown) => ({ failure }),
+      ),
+    );
+  }
+
+  async finish(): Promise<void> {
+    const failed = (await Promise.all(this.outcomes)).find((outcome) => outcome !== undefined);
+    if (failed !== undefined) throw failed.failure;
+  }
+}

@@ -1,0 +1,39 @@
+// The root of the interface: the header, the current view below it, and the About box over both.
+import { useCallback, useState } from "react";
+
+import { AboutDialog } from "./about-dialog";
+import { AppHeader } from "./app-header";
+import { CurrentView } from "./current-view";
+import { onExportData, onExportSync, onImportData, onImportSync } from "./transfer-handlers";
+import { START_VIEW, type ViewState } from "./view-state";
+
+export function AppShell() {
+  const [view, setView] = useState<ViewState>(START_VIEW);
+  const [aboutOpen, setAboutOpen] = useState(false);
+
+  // Keeping the same state when the archive is already shown leaves its list as it is.
+  const showArchive = useCallback(
+    () => setView((shown) => (shown.name === "archive" ? shown : { name: "archive" })),
+    [],
+  );
+  const showMain = useCallback(() => setView(START_VIEW), []);
+  const openEditor = useCallback((noteId: string) => setView({ name: "editor", noteId }), []);
+
+  return (
+    <div className="app-shell">
+      {/* Behind the open About box nothing takes focus or presses. */}
+      <div className="app-frame" inert={aboutOpen}>
+        <AppHeader
+          onArchive={showArchive}
+          onExportSync={onExportSync}
+          onImportSync={onImportSync}
+          onExportData={onExportData}
+          onImportData={onImportData}
+          onAbout={() => setAboutOpen(true)}
+        />
+        <CurrentView view={view} onOpenEditor={openEditor} onBack={showMain} />
+      </div>
+      {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
+    </div>
+  );
+}

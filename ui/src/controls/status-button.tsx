@@ -1,0 +1,50 @@
+// The round status button: one click toggles completion 225 ms later, a double click archives instead.
+import { useEffect, useRef, type MouseEvent } from "react";
+
+import type { NoteStatus } from "../store/records";
+import { ClickDiscriminator } from "./click-discriminator";
+import { CheckIcon } from "./icons";
+
+interface StatusButtonProps {
+  status: NoteStatus;
+  onToggle: () => void;
+  onArchive: () => void;
+}
+
+export function StatusButton({ status, onToggle, onArchive }: StatusButtonProps) {
+  // The timer may fire after a re-render; it runs the actions of the latest one.
+  const actions = useRef({ onToggle, onArchive });
+  useEffect(() => {
+    actions.current = { onToggle, onArchive };
+  });
+  const clicks = useRef<ClickDiscriminator | null>(null);
+  const discriminator = () =>
+    (clicks.current ??= new ClickDiscriminator(
+      () => actions.current.onToggle(),
+      () => actions.current.onArchive(),
+    ));
+  const completed = status !== "active";
+
+  // The row around the button reacts to clicks of its own; these must not reach it.
+  const onClick = (event: MouseEvent) => {
+    event.stopPropagation();
+    discriminator().onClick();
+  };
+  const onDoubleClick = (event: MouseEvent) => {
+    event.stopPropagation();
+    discriminator().onDoubleClick();
+  };
+
+  return (
+    <button
+      type="button"
+      className={completed ? "status-button is-completed" : "status-button"}
+      title="1 klik: ukończ lub cofnij. 2 kliknięcia: archiwizuj."
+      aria-label="Zmień status"
+      onClick={onClick}
+      onDoubleClick={onDoubleClick}
+    >
+      {completed && <CheckIcon size={18} heavy />}
+    </button>
+  );
+}

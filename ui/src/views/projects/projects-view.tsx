@@ -1,0 +1,136 @@
+// The start view: the ordered projects, at most one expanded with its details, and the forms and
+// notice around them. Every change goes to the store and ends with a reload of both lists.
+import { useCallback, useState } from "react";
+
+import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
+import { InlineTitleForm } from "../../controls/inline-title-form";
+import { PlusIcon } from "../../controls/icons";
+import { Toast } from "../../controls/toast";
+import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycle";
+import { noteRepository } from "../../store/note-repository";
+import type { Note } from "../../store/records";
+import type { MoveDirection } from "../../store/reorder-siblings";
+import { DetailsPanel } from "./details-panel";
+import { ProjectRow } from "./project-row";
+import { useProjectLists } from "./use-project-lists";
+
+const ARCHIVED_NOTICE = "Przeniesiono do archiwum";
+
+/** The undo notice of the latest archive; `shown` counts archives so a new one restarts its timer. */
+interface Notice {
+  noteId: string;
+  shown: number;
+}
+
+export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) => void }) {
+  const { error, setError, run } = useErrorBanner();
+  const lists = useProjectLists(setError);
+  const { projects, expanded, setExpanded, expandedNow, details, refresh, changeAndRefresh } = lists;
+  const [selected, setSelected] = useState<string | null>(null);
+  const [addingProject, setAddingProject] = useState(false);
+  const [addingDetail, setAddingDetail] = useState(false);
+  const [notice, setNotice] = useState<Notice | null>(null);
+
+  const changeExpansion = (projectId: string | null) => {
+    setExpanded(projectId);
+    setSelected(null);
+    setAddingDetail(false);
+  };
+
+  const move = (note: Note, direction: MoveDirection) =>
+    void run(() => changeAndRefresh(() => noteRepository.moveNote(note.id, direction)));
+  const toggle = (note: Note) =>
+    void run(() => changeAndRefresh(() => toggleCompletion(noteRepository, note)));
+  const archive = (note: Note) =>
+    void run(async () => {
+      const expandedAtStart = expandedNow.current;
+      const archived = await archiveNote(noteRepository, note.id);
+      if (archived !== null) {
+        setNotice((shown) => ({ noteId: archived.id, shown: (shown?.shown ?? 0) + 1 }));
+      }
+      if (note.id === expandedNow.current) changeExpansion(null);
+      await refresh(expandedAtStart);
+    });
+  const undo = () => {
+    if (notice === null) return;
+    setNotice(null);
+    void run(() => changeAndRefresh(() => restoreNote(noteRepository, notice.noteId)));
+  };
+  const closeNotice = useCallback(() => setNotice(null), []);
+
+  const saveProject = (title: string) =>
+    run(() =>
+      changeAndRefresh(async () => {
+        await noteRepository.createNote(null, title);
+        setAddingProject(false);
+      }),
+    );
+  const saveDetail = (projectId: string) => (title: string) =>
+    run(() =>
+      changeAndRefresh(async () => {
+        await noteRepository.createNote(projectId, title);
+        setAddingDetail(false);
+      }),
+    );
+
+  const noteActions = { onMove: move, onToggle: toggle, onArchive: archive };
+  return (
+    <main className="main-view">
+      <ErrorBanner error={error} />
+      <section className="project-list" aria-label="Projekty">
+        {projects.map((project, index) => {
+          const isExpanded = project.id === expanded;
+          return (
+            <div key={project.id} className="project-block">
+              <ProjectRow
+                project={project}
+                index={index}
+                count={projects.length}
+                expanded={isExpanded}
+                onToggleExpansion={() => changeExpansion(isExpanded ? null : project.id)}
+                {...noteActions}
+              />
+              {isExpanded && details !== null && (
+                <DetailsPanel
+                  projectPosition={index + 1}
+                  details={details}
+                  selectedId={selected}
+                  onSelect={setSelected}
+                  onOpenEditor={onOpenEditor}
+                  adding={addingDetail}
+                  onStartAdding={() => setAddingDetail(true)}
+                  onSaveDetail={saveDetail(project.id)}
+                  onCancelAdding={() => setAddingDetail(false)}
+                  {...noteActions}
+                />
+              )}
+            </div>
+          );
+        })}
+      </section>
+      <div className="bottom-action">
+        {addingProject ? (
+          <InlineTitleForm
+            placeholder="Tytuł projektu"
+            onSave={saveProject}
+            onCancel={() => setAddingProject(false)}
+          />
+        ) : (
+          <button type="button" className="add-project-button" onClick={() => setAddingProject(true)}>
+            <PlusIcon size={24} />
+            Dodaj nowy
+          </button>
+        )}
+      </div>
+      {notice !== null && (
+        <Toast
+          key={notice.shown}
+          message={ARCHIVED_NOTICE}
+          actionLabel="Cofnij"
+          onAction={undo}
+          onClose={closeNotice}
+        />
+      )}
+    </main>
+  );
+}

@@ -36,11 +36,12 @@ class PermissionTable {
 
 struct WindowIcon {
   static constexpr int kSize = 32;
-  std::array<std::uint8_t, kSize * kSize * 4> rgba;  // straight (not premultiplied) alpha, row by row
+  std::array<std::uint8_t, kSize * kSize * 4>
+      rgba;  // straight (not premultiplied) alpha, row by row
 };
 
 struct SqlBridgeSettings {
-  std::vector<std::string> preload;                                 // {"sqlite:kelvo.db"}
+  std::vector<std::string> preload;  // {"sqlite:kelvo.db"}
   std::map<std::string, std::vector<Migration>, std::less<>> migrations;
 };
 

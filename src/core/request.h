@@ -9,18 +9,19 @@
 
 namespace kelvo {
 
-// Answers keep the order of their object members (a selected row lists its columns in column order).
+// Answers keep the order of their object members (a selected row lists its columns in column
+// order).
 using Json = nlohmann::ordered_json;
 
 struct HostRequest {
-  std::string name;       // "read_text_file", "plugin:sql|select", ...
-  nlohmann::json args;    // a JSON object; absent keys are absent members
-  std::string window;     // label of the calling window, "main" in the app
+  std::string name;     // "read_text_file", "plugin:sql|select", ...
+  nlohmann::json args;  // a JSON object; absent keys are absent members
+  std::string window;   // label of the calling window, "main" in the app
 };
 
 // Receives the answer of one request exactly once. It may be called on the thread that routed the
-// request (host commands) or on a worker thread (bridge and dialog requests): a shell that must answer
-// on its UI thread moves the call there itself.
+// request (host commands) or on a worker thread (bridge and dialog requests): a shell that must
+// answer on its UI thread moves the call there itself.
 using Reply = std::function<void(Result<Json>)>;
 
 }  // namespace kelvo

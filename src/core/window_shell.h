@@ -23,7 +23,8 @@ class WindowShell {
 
   // Creates every window of the descriptor, each showing the entry document of its asset store with
   // `start_script` run at the start of every page load, and routes the page's requests to `router`.
-  // Then runs the event loop until the last window is closed. A failure before the loop ends start-up.
+  // Then runs the event loop until the last window is closed. A failure before the loop ends
+  // start-up.
   virtual Result<void> run(const AppDescriptor& app, RequestRouter& router,
                            const std::string& start_script) = 0;
 };

@@ -1,0 +1,50 @@
+// DatabaseConnection: one open SQLite connection of the SQL bridge, with its prepared statements
+// kept for reuse (the page sends the same few statements over and over).
+// Not thread-safe: the bridge serves one identity's requests one at a time, and that is the only
+// way a connection is used.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "request.h"
+#include "result.h"
+#include "sqlite_handle.h"
+
+namespace kelvo {
+
+class DatabaseConnection {
+ public:
+  // Creates the file in WAL mode when it is missing, then opens it without creation, with a busy
+  // timeout of 5000 ms and foreign keys on.
+  static Result<DatabaseConnection> open(const std::filesystem::path& file);
+
+  // [rows changed, last inserted row id]
+  Result<Json> execute(std::string_view query, const nlohmann::json& values);
+  // One object per row, members keyed by column name in column order.
+  Result<Json> select(std::string_view query, const nlohmann::json& values);
+
+  sqlite3* handle() const { return db_.get(); }
+
+ private:
+  explicit DatabaseConnection(SqliteDb db) : db_(std::move(db)) {}
+
+  // Every statement of `query` in order, prepared once and kept.
+  Result<std::vector<Statement>*> prepared(std::string_view query);
+
+  // Runs all statements of `query` with `values` bound across their placeholders in order; calls
+  // `on_row` for each row and `on_done` with the rows each statement changed.
+  template <class OnRow, class OnDone>
+  Result<void> run(std::string_view query, const nlohmann::json& values, OnRow on_row,
+                   OnDone on_done);
+
+  SqliteDb db_;
+  std::map<std::string, std::vector<Statement>, std::less<>>
+      statements_;  // after db_: closed first
+};
+
+}  // namespace kelvo

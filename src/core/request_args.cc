@@ -1,0 +1,110 @@
+#include "request_args.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kelvo {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Shortest text that reads back as the same number, always with a decimal point ("2.0", "1.5").
+std::string float_text(double number) {
+  if (!std::isfinite(number)) return std::isnan(number) ? "NaN" : number > 0 ? "inf" : "-inf";
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
+  std::string text(buffer, end);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
+std::string describe(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+      return "integer `" + value.dump() + "`";
+    case nlohmann::json::value_t::number_float:
+      return "floating point `" + float_text(value.get<double>()) + "`";
+    case nlohmann::json::value_t::string:
+      return "string " + quoted(value.get<std::string>());
+    case nlohmann::json::value_t::array:
+      return "sequence";
+    default:
+      return "map";
+  }
+}
+
+}  // namespace
+
+std::string invalid_type(const nlohmann::json& found, std::string_view expected) {
+  return "invalid type: " + describe(found) + ", expected " + std::string(expected);
+}
+
+RequestArgs::RequestArgs(std::string_view command, const nlohmann::json& args)
+    : command_(command), args_(args) {}
+
+const nlohmann::json* RequestArgs::find(std::string_view key) const {
+  if (!args_.is_object()) return nullptr;
+  auto found = args_.find(key);
+  return found == args_.end() ? nullptr : &*found;
+}
+
+std::string RequestArgs::missing(std::string_view key) const {
+  return invalid(key, "command " + command_ + " missing required key " + std::string(key));
+}
+
+std::string RequestArgs::invalid(std::string_view key, const std::string& message) const {
+  return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + message;
+}
+
+Result<std::string> RequestArgs::text(std::string_view key) const {
+  const nlohmann::json* value = find(key);
+  if (value == nullptr) return Error{missing(key)};
+  if (!value->is_string()) return Error{invalid(key, invalid_type(*value, "a string"))};
+  return value->get<std::string>();
+}
+
+Result<std::optional<std::string>> RequestArgs::optional_text(std::string_view key) const {
+  const nlohmann::json* value = find(key);
+  if (value == nullptr || value->is_null()) return std::optional<std::string>();
+  if (!value->is_string()) return Error{invalid(key, invalid_type(*value, "a string"))};
+  return std::optional(value->get<std::string>());
+}
+
+Result<nlohmann::json> RequestArgs::array(std::string_view key) const {
+  const nlohmann::json* value = find(key);
+  if (value == nullptr) return Error{missing(key)};
+  if (!value->is_array()) return Error{invalid(key, invalid_type(*value, "a sequence"))};
+  return *value;
+}
+
+}  // namespace kelvo

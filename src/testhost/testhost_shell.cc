@@ -1,0 +1,105 @@
+#include "testhost_shell.h"
+
+#include <openssl/evp.h>
+
+#include <string>
+
+#include "request_args.h"
+
+namespace kelvo {
+
+namespace {
+
+std::string base64(std::span<const std::uint8_t> bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                                     static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+
+}  // namespace
+
+Result<void> TesthostShell::run(const AppDescriptor& app, RequestRouter& router,
+                                const std::string& start_script) {
+  write_line(Json{{"ready", true}});
+  std::string line;
+  while (std::getline(in_, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    handle_line(line, app, router, start_script);
+  }
+  std::unique_lock lock(mutex_);
+  settled_.wait(lock, [&] { return pending_ == 0; });
+  return {};
+}
+
+void TesthostShell::handle_line(const std::string& line, const AppDescriptor& app,
+                                RequestRouter& router, const std::string& start_script) {
+  nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    write_answer(request.is_object() ? request.value("id", nlohmann::json()) : nlohmann::json(),
+                 Error{"malformed request line: " + line});
+    return;
+  }
+  const nlohmann::json id = request.value("id", nlohmann::json());
+  const std::string name = request["cmd"].get<std::string>();
+  nlohmann::json args = request.value("args", nlohmann::json::object());
+  if (auto own = answer_own(name, args, app, start_script)) {
+    write_answer(id, *own);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    ++pending_;
+  }
+  std::string window = request.value("window", std::string("main"));
+  router.route(HostRequest{name, std::move(args), std::move(window)},
+               [this, id](Result<Json> answer) {
+                 write_answer(id, answer);
+                 std::lock_guard lock(mutex_);
+                 if (--pending_ == 0) settled_.notify_all();
+               });
+}
+
+std::optional<Result<Json>> TesthostShell::answer_own(const std::string& name,
+                                                      const nlohmann::json& args,
+                                                      const AppDescriptor& app,
+                                                      const std::string& start_script) {
+  const RequestArgs read(name, args);
+  if (name == "testhost|asset") {
+    auto path = read.text("path");
+    if (!path) return Result<Json>(Error{path.error()});
+    auto asset = app.assets.lookup(path.value());
+    if (!asset) return Result<Json>(Error{asset.error()});
+    return Result<Json>(
+        Json{{"mime", asset.value().mime}, {"base64", base64(asset.value().bytes)}});
+  }
+  if (name == "testhost|dialogs") {
+    auto answers = read.array("answers");
+    if (!answers) return Result<Json>(Error{answers.error()});
+    dialogs_.queue_answers(answers.value());
+    return Result<Json>(Json(nullptr));
+  }
+  if (name == "testhost|dialog-log") return Result<Json>(Json(dialogs_.log()));
+  if (name == "testhost|start-script") return Result<Json>(Json(start_script));
+  return std::nullopt;
+}
+
+void TesthostShell::write_answer(const nlohmann::json& id, const Result<Json>& answer) {
+  Json line{{"id", id}};
+  if (answer) {
+    line["ok"] = answer.value();
+  } else {
+    line["err"] = answer.error();
+  }
+  write_line(line);
+}
+
+void TesthostShell::write_line(const Json& line) {
+  // Paths from the system may hold bytes that are not UTF-8; they go out as U+FFFD.
+  const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::lock_guard lock(mutex_);
+  out_ << text << '\n' << std::flush;
+}
+
+}  // namespace kelvo

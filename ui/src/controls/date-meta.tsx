@@ -1,0 +1,11 @@
+// A labelled date: the label on one line and the Polish date text below it.
+import { formatTimestamp } from "./format-timestamp";
+
+export function DateMeta({ label, value }: { label: string; value: string | null }) {
+  return (
+    <div className="date-meta">
+      <span>{label}</span>
+      <span className="date-meta-value">{formatTimestamp(value)}</span>
+    </div>
+  );
+}

@@ -43,6 +43,16 @@ export default defineConfig({
           exclude: ["src/store/**"],
         },
       },
+      {
+        // The store against the real host (s../testing/install-test-host.ts); no page, no DOM.
+        extends: true,
+        test: {
+          name: "store",
+          environment: "node",
+          include: ["src/store/**/*.test.ts"],
+          hookTimeout: 60_000,
+        },
+      },
     ],
   },
 });

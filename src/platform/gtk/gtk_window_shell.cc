@@ -1,0 +1,94 @@
+#include "gtk_window_shell.h"
+
+#include "app_origin.h"
+#include "core/user_folders.h"
+#include "glib_handles.h"
+#include "navigation_guard.h"
+#include "page_channel.h"
+#include "web_view_factory.h"
+
+namespace kelvo::gtk {
+namespace {
+
+Result<ProfileFolders> profile_folders() {
+  auto data = webview_profile_dir();
+  if (!data) return Error{data.error()};
+  auto cache = webview_cache_dir();
+  if (!cache) return Error{cache.error()};
+  return ProfileFolders{data.value(), cache.value()};
+}
+
+GObjectPtr<GdkPixbuf> icon_pixbuf(const WindowIcon& icon) {
+  // Straight alpha, as GdkPixbuf wants it; the bytes belong to the descriptor, which outlives it.
+  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE,
+                                                        8, WindowIcon::kSize, WindowIcon::kSize,
+                                                        WindowIcon::kSize * 4, nullptr, nullptr));
+}
+
+// WebDriver asks for a view to drive; the app's own window is the one it gets.
+WebKitWebView* view_for_automation(WebKitAutomationSession*, WebKitWebView* view) { return view; }
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                           WebKitWebView* view) {
+  const std::unique_ptr<WebKitApplicationInfo, decltype(&webkit_application_info_unref)> info(
+      webkit_application_info_new(), &webkit_application_info_unref);
+  webkit_application_info_set_name(info.get(), "kelvo-automation");
+  webkit_automation_session_set_application_info(session, info.get());
+  g_signal_connect_object(session, "create-web-view", G_CALLBACK(view_for_automation), view,
+                          GConnectFlags{});
+}
+
+}  // namespace
+
+GtkWindowShell::GtkWindowShell(ShellOptions options) : options_(options) {}
+
+Result<void> GtkWindowShell::initialise() {
+  if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
+  return {};
+}
+
+DialogService& GtkWindowShell::dialogs() { return dialogs_; }
+
+Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router,
+                                 const std::string& start_script) {
+  if (app.windows.size() != 1) return Error{"the desktop program shows exactly one window"};
+  const WindowSettings& settings = app.windows.front();
+  auto folders = profile_folders();
+  if (!folders) return Error{folders.error()};
+
+  const GObjectPtr<WebKitWebContext> context =
+      make_web_context(app.assets, folders.value(), options_.automation);
+  const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  WebKitWebView* view =
+      make_web_view(context.get(), content.get(), start_script, options_.automation);
+  // The window keeps the app's minimum size because its only child asks for it.
+  gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_width, settings.min_height);
+  guard_navigation(view);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), settings.width, settings.height);
+  const GObjectPtr<GdkPixbuf> icon = icon_pixbuf(app.icon);
+  gtk_window_set_icon(GTK_WINDOW(window), icon.get());
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  if (options_.automation) {
+    g_signal_connect_object(context.get(), "automation-started", G_CALLBACK(on_automation_started),
+                            view, GConnectFlags{});
+    // WebDriver ends its session by closing the page.
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+  }
+
+  const PageChannel channel(view, router, settings.label);
+  dialogs_.set_parent(GTK_WINDOW(window));
+  webkit_web_view_load_uri(view, app_url(settings.entry).c_str());
+  gtk_widget_show_all(window);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  gtk_main();
+
+  dialogs_.set_parent(nullptr);
+  dialogs_.shut_down();
+  return {};
+}
+
+}  // namespace kelvo::gtk

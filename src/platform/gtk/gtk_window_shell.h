@@ -1,0 +1,35 @@
+// GtkWindowShell: the WindowShell of Linux, on GTK 3 and WebKitGTK 4.1. It opens the one window of
+// the descriptor with a web view on the embedded page, connects the page's requests to the router,
+// and runs the GTK main loop until the window is closed.
+// All members are called on the main thread, in the order WindowShell gives; the dialog service it
+// hands out is also safe from worker threads.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "core/window_shell.h"
+#include "gtk_dialog_service.h"
+
+namespace kelvo::gtk {
+
+struct ShellOptions {
+  // Lets WebKitWebDriver drive the window (the test executable only; never the program itself).
+  bool automation = false;
+};
+
+class GtkWindowShell : public WindowShell {
+ public:
+  explicit GtkWindowShell(ShellOptions options = {});
+
+  Result<void> initialise() override;
+  DialogService& dialogs() override;
+  Result<void> run(const AppDescriptor& app, RequestRouter& router,
+                   const std::string& start_script) override;
+
+ private:
+  ShellOptions options_;
+  GtkDialogService dialogs_;
+};
+
+}  // namespace kelvo::gtk

@@ -1,0 +1,8 @@
+// The Kelvo desktop program on Linux.
+#include "core/startup.h"
+#include "gtk_window_shell.h"
+
+int main() {
+  kelvo::gtk::GtkWindowShell shell;
+  return kelvo::run_application(shell);
+}

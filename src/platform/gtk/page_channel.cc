@@ -1,0 +1,108 @@
+#include "page_channel.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app_origin.h"
+#include "channel_shim.h"
+#include "glib_handles.h"
+#include "main_thread.h"
+
+namespace kelvo::gtk {
+namespace {
+
+// One page request awaiting its answer. Its WebKit objects are released on the main thread: the
+// router's reply moves it there before answering.
+struct PendingReply {
+  ScriptMessageReplyPtr reply;
+  GObjectPtr<JSCContext> context;
+
+  void answer(const Result<Json>& result) const {
+    const std::string text = answer_text(result);
+    const GObjectPtr<JSCValue> value(jsc_value_new_string(context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(reply.get(), value.get());
+  }
+};
+
+std::string message_text(JSCValue* message) {
+  if (message == nullptr || !jsc_value_is_string(message)) return {};
+  const GCharPtr text(jsc_value_to_string(message));
+  return text ? std::string(text.get()) : std::string();
+}
+
+}  // namespace
+
+std::optional<HostRequest> parse_request(std::string_view text, const std::string& window_label) {
+  nlohmann::json request = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!request.is_object()) return std::nullopt;
+  const auto name = request.find("name");
+  if (name == request.end() || !name->is_string()) return std::nullopt;
+  nlohmann::json args = nlohmann::json::object();
+  if (const auto given = request.find("args"); given != request.end()) {
+    if (!given->is_object()) return std::nullopt;
+    args = std::move(*given);
+  }
+  return HostRequest{name->get<std::string>(), std::move(args), window_label};
+}
+
+std::string answer_text(const Result<Json>& answer) {
+  const Json envelope = answer ? Json{{"ok", answer.value()}} : Json{{"error", answer.error()}};
+  return envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+PageChannel::PageChannel(WebKitWebView* view, RequestRouter& router, std::string window_label)
+    : view_(view),
+      content_(webkit_web_view_get_user_content_manager(view)),
+      router_(router),
+      window_label_(std::move(window_label)) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kRequestHandler,
+                                                                         nullptr);
+  webkit_user_content_manager_register_script_message_handler(content_, kConsoleHandler);
+  request_handler_ = g_signal_connect(
+      content_, (std::string("script-message-with-reply-received::") + kRequestHandler).c_str(),
+      G_CALLBACK(on_request), this);
+  console_handler_ = g_signal_connect(
+      content_, (std::string("script-message-received::") + kConsoleHandler).c_str(),
+      G_CALLBACK(on_console), this);
+}
+
+PageChannel::~PageChannel() {
+  g_signal_handler_disconnect(content_, request_handler_);
+  g_signal_handler_disconnect(content_, console_handler_);
+}
+
+gboolean PageChannel::on_request(WebKitUserContentManager*, JSCValue* message,
+                                 WebKitScriptMessageReply* reply, PageChannel* self) {
+  // Only the app's own page may reach the host; the page has no frames, so the view's document is
+  // the sender.
+  if (!is_app_uri(webkit_web_view_get_uri(self->view_))) {
+    webkit_script_message_reply_return_error_message(reply, "request refused: not the app's page");
+    return TRUE;
+  }
+  auto request = parse_request(message_text(message), self->window_label_);
+  if (!request) {
+    webkit_script_message_reply_return_error_message(reply, "malformed request");
+    return TRUE;
+  }
+  auto pending = std::make_shared<PendingReply>(
+      PendingReply{ScriptMessageReplyPtr(webkit_script_message_reply_ref(reply)),
+                   retain(jsc_value_get_context(message))});
+  self->router_.route(
+      std::move(*request), [pending = std::move(pending)](Result<Json> result) mutable {
+        invoke_on_main_thread([pending = std::move(pending), result = std::move(result)] {
+          pending->answer(result);
+        });
+      });
+  return TRUE;
+}
+
+void PageChannel::on_console(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                             PageChannel* self) {
+  if (!is_app_uri(webkit_web_view_get_uri(self->view_))) return;
+  const std::string text = message_text(webkit_javascript_result_get_js_value(message));
+  const auto tab = text.find('\t');
+  if (tab == std::string::npos) return;
+  std::cerr << "Kelvo page " << text.substr(0, tab) << ": " << text.substr(tab + 1) << std::endl;
+}
+
+}  // namespace kelvo::gtk

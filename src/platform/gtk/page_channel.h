@@ -1,0 +1,49 @@
+// PageChannel: the host side of the request channel of one web view. It receives the shim's JSON
+// requests, refuses any that do not come from the app's own page, hands the rest to the router, and
+// answers each on the main thread whenever the router replies (possibly from a worker). It also
+// writes the page's forwarded console messages to stderr.
+// Created, used and destroyed on the main thread; the web view must outlive it.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/request_router.h"
+
+namespace kelvo::gtk {
+
+class PageChannel {
+ public:
+  PageChannel(WebKitWebView* view, RequestRouter& router, std::string window_label);
+  ~PageChannel();
+  PageChannel(const PageChannel&) = delete;
+  PageChannel& operator=(const PageChannel&) = delete;
+
+ private:
+  static gboolean on_request(WebKitUserContentManager* manager, JSCValue* message,
+                             WebKitScriptMessageReply* reply, PageChannel* self);
+  // WebKitGTK 4.1 passes a WebKitJavascriptResult here (6.0 passes the JSCValue itself).
+  static void on_console(WebKitUserContentManager* manager, WebKitJavascriptResult* message,
+                         PageChannel* self);
+
+  WebKitWebView* view_;
+  WebKitUserContentManager* content_;  // the view's own; lives as long as the view
+  RequestRouter& router_;
+  std::string window_label_;
+  gulong request_handler_ = 0;
+  gulong console_handler_ = 0;
+};
+
+// Reads one request as the shim sends it: {"name": text, "args": object (optional)}. Anything else
+// (other JSON, missing or odd members) is no request.
+std::optional<HostRequest> parse_request(std::string_view text, const std::string& window_label);
+
+// The answer text the shim expects: {"ok": result} or {"error": text}. Invalid UTF-8 in a text is
+// replaced rather than failing the answer.
+std::string answer_text(const Result<Json>& answer);
+
+}  // namespace kelvo::gtk

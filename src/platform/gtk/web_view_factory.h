@@ -1,0 +1,30 @@
+// Builds the web context and the web view of the app window: the persistent profile, the app's own
+// origin serving the embedded page, Polish as the preferred language, and the start script (channel
+// shim first) at the start of every page load. Main thread only.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/asset_store.h"
+#include "glib_handles.h"
+
+namespace kelvo::gtk {
+
+struct ProfileFolders {
+  std::filesystem::path data;   // persistent: the page's local storage
+  std::filesystem::path cache;  // disposable
+};
+
+// `automation` lets WebDriver drive the context (test executable only).
+GObjectPtr<WebKitWebContext> make_web_context(const AssetStore& assets,
+                                              const ProfileFolders& folders, bool automation);
+
+// A view on `context` whose every page load first runs the channel shim, then `start_script`.
+// The view is floating (a new GtkWidget) until it is added to a container.
+WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
+                             const std::string& start_script, bool automation);
+
+}  // namespace kelvo::gtk

@@ -2,7 +2,8 @@
 import { fileURLToPath } from "node:url";
 import path from "node:path";
 
-const REPO_ROOT = fileURLToPath(new URL("../..", import.meta.url));
+// From the text of the URL: under jsdom the global URL is not the one fileURLToPath accepts.
+const REPO_ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 /** The test front end of the test build; KELVO_TESTHOST names another build of it. */
 export const TESTHOST_PATH =

@@ -15,7 +15,7 @@ async function startEditing(stored?: string) {
     </>,
   );
   await userEvent.click(screen.getByRole("button", { name: "Edytuj nazwę sekcji" }));
-  return screen.getByRole("textbox", { name: "Nazwa sekcji" }) as HTMLInputElement;
+  return screen.getByRole<HTMLInputElement>("textbox", { name: "Nazwa sekcji" });
 }
 
 describe("SectionLabel", () => {

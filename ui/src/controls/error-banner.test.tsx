@@ -25,6 +25,8 @@ describe("ErrorBanner", () => {
     async (_name, failure, logged) => {
       const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
       const banner = renderBanner();
+      // The host rejects with its bare error text, not an Error.
+      // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
       await act(() => banner().run(() => Promise.reject(failure)));
       expect(screen.getByRole("alert")).toHaveTextContent("Nie udało się zapisać zmian.");
       expect(log).toHaveBeenCalledWith(expect.stringContaining(logged));

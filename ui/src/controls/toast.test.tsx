@@ -13,20 +13,30 @@ describe("Toast", () => {
     render(<Toast message="Przeniesiono do archiwum" onClose={onClose} />);
     expect(screen.getByRole("status")).toHaveTextContent("Przeniesiono do archiwum");
     expect(screen.queryByRole("button")).toBeNull();
-    act(() => vi.advanceTimersByTime(4_999));
+    act(() => {
+      vi.advanceTimersByTime(4_999);
+    });
     expect(onClose).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
   test("shown again under a new key, it waits the full 5,000 ms again", () => {
     const onClose = vi.fn();
     const { rerender } = render(<Toast key={1} message="a" onClose={onClose} />);
-    act(() => vi.advanceTimersByTime(4_000));
+    act(() => {
+      vi.advanceTimersByTime(4_000);
+    });
     rerender(<Toast key={2} message="a" onClose={onClose} />);
-    act(() => vi.advanceTimersByTime(4_000));
+    act(() => {
+      vi.advanceTimersByTime(4_000);
+    });
     expect(onClose).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(1_000));
+    act(() => {
+      vi.advanceTimersByTime(1_000);
+    });
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 

@@ -2,7 +2,7 @@
 // named on stdout. WebKitWebDriver starts it as its "browser"; the desktop tests and benchmarks
 // also start it directly. Not the program users run: that is `kelvo`, which allows no automation.
 #include "core/startup.h"
-#include "gtk_window_shell.h"
+#include "platform/gtk/gtk_window_shell.h"
 #include "request_log.h"
 
 namespace {

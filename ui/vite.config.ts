@@ -41,6 +41,8 @@ export default defineConfig({
           environment: "jsdom",
           include: ["src/**/*.test.{ts,tsx}"],
           exclude: ["src/store/**"],
+          // Dates are shown in the computer's zone; the tests read them as seen in Warsaw.
+          env: { TZ: "Europe/Warsaw" },
         },
       },
       {

@@ -16,7 +16,7 @@ function controlledSave() {
 }
 
 function autosaverWith(save: (value: string) => Promise<void>) {
-  return new Autosaver("start", save, (a, b) => a === b);
+  return new Autosaver<string>("start", save, (a, b) => a === b);
 }
 
 beforeEach(() => {

@@ -1,0 +1,121 @@
+// The merge at its benchmark size through the repository and a real kelvo-testhost (the same router,
+// bridge and SQLite as the desktop program, reached over a pipe instead of the web view's channel):
+// 10,000 notes (1,000 projects x 9 details) and 1,000 tombstones, (a) into an empty database and
+// (b) into one that holds the same notes. The floor, SQLite's own time for the writes of (a), is
+// printed by kelvo_merge_floor just before (bench/merge/run).
+import { expect, test } from "vitest";
+
+import { NoteRepository } from "../../ui/src/store/note-repository";
+import type { Note, Tombstone } from "../../ui/src/store/records";
+import { clearDatabase } from "../../ui/src/testing/store-fixtures";
+import { installTestHost } from "../../ui/src/testing/install-test-host";
+import {
+  buildExchangeFile,
+  serializeExchangeFile,
+} from "../../ui/src/transfer/exchange-file";
+import { parseExchangeFile } from "../../ui/src/transfer/parse-exchange-file";
+
+const PROJECTS = 1_000;
+const DETAILS = 9;
+const TOMBSTONES = 1_000;
+const RUNS = 5;
+const STAMP = "2026-03-01T10:00:00.000Z";
+
+installTestHost();
+
+/** The identifiers kelvo_merge_floor writes too. */
+const idOf = (kind: string, index: number) =>
+  `${kind}0000000-0000-4000-8000-${String(index).padStart(12, "0")}`;
+
+function note(id: string, parentId: string | null, sortOrder: number): Note {
+  return {
+    id,
+    parentId,
+    title: `Tytuł ${id.slice(24)}`,
+    body: "x".repeat(120),
+    sortOrder,
+    status: "active",
+    createdAt: STAMP,
+    updatedAt: STAMP,
+    completedAt: null,
+    archivedAt: null,
+  };
+}
+
+function exchangeText(): string {
+  const notes: Note[] = [];
+  for (let p = 0; p < PROJECTS; p++)
+    notes.push(note(idOf("1", p), null, p + 1));
+  for (let p = 0; p < PROJECTS; p++) {
+    for (let d = 0; d < DETAILS; d++)
+      notes.push(note(idOf("2", p * DETAILS + d), idOf("1", p), d + 1));
+  }
+  const tombstones: Tombstone[] = Array.from(
+    { length: TOMBSTONES },
+    (_, t) => ({
+      noteId: idOf("3", t),
+      deletedAt: STAMP,
+    }),
+  );
+  return serializeExchangeFile(buildExchangeFile(notes, tombstones, STAMP));
+}
+
+async function timed<T>(work: () => Promise<T>): Promise<[number, T]> {
+  const started = performance.now();
+  const result = await work();
+  return [performance.now() - started, result];
+}
+
+const describeRuns = (label: string, times: number[]) => {
+  const sorted = [...times].sort((a, b) => a - b);
+  const median = sorted[Math.floor(sorted.length / 2)] ?? NaN;
+  console.log(
+    `${label}: median ${median.toFixed(0)} ms, best ${(sorted[0] ?? NaN).toFixed(0)} ms over ${times.length} runs`,
+  );
+};
+
+test("merge of 10,000 notes and 1,000 tombstones", async () => {
+  const repo = new NoteRepository();
+  const text = exchangeText();
+  const notes = PROJECTS * (DETAILS + 1);
+  console.log(
+    `exchange file: ${notes} notes, ${TOMBSTONES} tombstones, ${(text.length / 1e6).toFixed(1)} MB of text`,
+  );
+
+  const intoEmpty: number[] = [];
+  const intoSame: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    await clearDatabase();
+    const [empty, added] = await timed(() =>
+      repo.mergeSyncData(parseExchangeFile(text)),
+    );
+    expect(added).toEqual({ added: notes, updated: 0, deleted: 0, skipped: 0 });
+    const [same, skipped] = await timed(() =>
+      repo.mergeSyncData(parseExchangeFile(text)),
+    );
+    expect(skipped).toEqual({
+      added: 0,
+      updated: 0,
+      deleted: 0,
+      skipped: notes,
+    });
+    intoEmpty.push(empty);
+    intoSame.push(same);
+  }
+  describeRuns("(a) parse and merge into an empty database", intoEmpty);
+  describeRuns(
+    "(b) parse and merge into a database holding the same notes",
+    intoSame,
+  );
+
+  // What awaiting one request at a time would cost: the merge's rule sends about 23,000 requests for (a).
+  const lookups = 1_000;
+  const [awaited] = await timed(async () => {
+    for (let index = 0; index < lookups; index++)
+      await repo.getNote(idOf("1", index));
+  });
+  const perRequest = (awaited * 1000) / lookups;
+  console.log(
+    `one awaited request (getNote): ${perRequest.toFixed(0)} us; ${TOMBSTONES * 2 + notes * 2} such requests would take ${((perRequest * (TOMBSTONES * 2 + notes * 2)) / 1e6).toFixed(1)} s`,
+  );
+});

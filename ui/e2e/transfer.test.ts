@@ -219,10 +219,26 @@ describe("the database copy", () => {
   });
 });
 
+describe("a file that cannot be written", () => {
+  test.each([
+    ["the exchange file", "Eksportuj plik wymiany", "Nie udało się wyeksportować pliku wymiany Kelvo."],
+    ["the database copy", "Eksportuj kopię bazy", "Nie udało się wyeksportować kopii bazy danych."],
+  ])("makes %s's export say it failed", async (_, entry, failed) => {
+    // A folder where the file should go: neither command can write it.
+    const kelvo = await startKelvo({ dialogs: [await scratchFolder()] });
+    await seed(kelvo);
+    await choose(kelvo, entry);
+    await expect.poll(() => messages(kelvo)).toEqual([failed]);
+    expect(kelvo.pageErrors).toEqual([expect.stringMatching(/^Kelvo: Nie udało się zapisać .+/) as string]);
+  });
+});
+
 describe("nothing happens", () => {
   test.each<[string, string, DialogAnswer[], string[]]>([
     ["the exchange export's save dialog is cancelled", "Eksportuj plik wymiany", [null], ["save"]],
+    ["the save dialog answers an empty path", "Eksportuj plik wymiany", [""], ["save"]],
     ["the merge's open dialog is cancelled", "Importuj i scal dane", [null], ["open"]],
+    ["the merge's open dialog answers a list", "Importuj i scal dane", [["/a.kelvo", "/b.kelvo"]], ["open"]],
     ["the copy's save dialog is cancelled", "Eksportuj kopię bazy", [null], ["save"]],
     ["the emergency import is declined", "Importuj bazę awaryjnie", [false], ["confirm"]],
     [

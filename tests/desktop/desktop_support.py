@@ -1,0 +1,116 @@
+"""Shared helpers of the desktop tests and benchmarks: a throw-away home for each program run, and
+the X tools that find Kelvo's window. Everything runs inside the virtual X server that
+scripts/test-desktop starts; nothing touches the real home folder."""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+WINDOW_TITLE = "Kelvo NOTES"
+
+
+class TempHome:
+    """Folders for one run: data, cache, config and home, removed afterwards."""
+
+    def __init__(self):
+        self.root = Path(tempfile.mkdtemp(prefix="kelvo-desktop-"))
+        for name in ("data", "cache", "config", "home"):
+            (self.root / name).mkdir()
+
+    @property
+    def data_dir(self) -> Path:
+        return self.root / "data" / "com.kelvo.notes"
+
+    def env(self, **overrides) -> dict:
+        env = dict(os.environ)
+        env.update(
+            XDG_DATA_HOME=str(self.root / "data"),
+            XDG_CACHE_HOME=str(self.root / "cache"),
+            XDG_CONFIG_HOME=str(self.root / "config"),
+            HOME=str(self.root / "home"),
+        )
+        env.update(overrides)
+        return env
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def wait_until(check, timeout: float, step: float = 0.05):
+    """Polls `check` until it answers something truthy; returns that, or None after `timeout`."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = check()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def windows_of(pid: int, title: str = WINDOW_TITLE) -> list:
+    found = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", f"^{re.escape(title)}$"],
+        capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def window_size(window_id: str) -> tuple:
+    info = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True, check=True)
+    width = int(re.search(r"Width: (\d+)", info.stdout).group(1))
+    height = int(re.search(r"Height: (\d+)", info.stdout).group(1))
+    return width, height
+
+
+def stop(process: subprocess.Popen):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window_id: str):
+    """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the X display")
+    try:
+        event = _XEvent()
+        event.client.type = 33  # ClientMessage
+        event.client.window = int(window_id)
+        event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.client.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, int(window_id), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)

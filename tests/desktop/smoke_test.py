@@ -1,0 +1,106 @@
+"""The real `kelvo` program under Xvfb: its window, its database, its start-up failures."""
+
+import os
+import sqlite3
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+from desktop_support import TempHome, close_window, stop, wait_until, window_size, windows_of
+
+KELVO = os.environ["KELVO_EXECUTABLE"]
+ARTIFACTS = Path(os.environ.get("KELVO_ARTIFACTS", "artifacts/desktop"))
+START_TIMEOUT = 60  # sanitizer builds start slowly
+
+
+class RunningProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.home = TempHome()
+        self.addCleanup(self.home.remove)
+
+    def start(self):
+        log = open(self.home.root / "stderr.log", "a")
+        self.addCleanup(log.close)
+        process = subprocess.Popen([KELVO], env=self.home.env(), stderr=log)
+        self.addCleanup(stop, process)
+        windows = wait_until(lambda: windows_of(process.pid), START_TIMEOUT)
+        self.assertTrue(windows, "no window titled 'Kelvo NOTES' appeared")
+        return process, windows[0]
+
+    def test_window_opens_at_its_size_on_a_migrated_wal_database(self):
+        process, window = self.start()
+        self.assertEqual(window_size(window), (680, 560))
+
+        database = self.home.data_dir / "kelvo.db"
+        self.assertTrue(database.is_file(), "kelvo.db was not created before the window")
+        with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
+            self.assertEqual(db.execute("PRAGMA journal_mode").fetchone()[0], "wal")
+            migrations = db.execute(
+                "SELECT version, success FROM _kelvo_migrations ORDER BY version").fetchall()
+        self.assertEqual(migrations, [(1, 1), (2, 1)])
+
+        time.sleep(2)  # let the page paint before the picture is taken
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["import", "-window", window, str(ARTIFACTS / "smoke.png")], check=True)
+
+    def test_window_never_gets_smaller_than_its_minimum(self):
+        process, window = self.start()
+
+        def resized(width, height):
+            subprocess.run(["xdotool", "windowsize", window, str(width), str(height)], check=True)
+            time.sleep(1)
+            return window_size(window)
+
+        self.assertEqual(resized(600, 500), (600, 500))  # resizing works at all
+        self.assertEqual(resized(300, 200), (520, 420))
+
+    def test_closing_the_window_ends_the_program_normally(self):
+        process, window = self.start()
+        close_window(window)
+        self.assertEqual(process.wait(30), 0)
+
+    def test_a_second_start_opens_its_own_window_on_the_same_data(self):
+        first, _ = self.start()
+        second, _ = self.start()
+        self.assertIsNone(first.poll())
+        self.assertIsNone(second.poll())
+        self.assertTrue((self.home.data_dir / "kelvo.db").is_file())
+
+
+class StartFailureTest(unittest.TestCase):
+    """Start-up failures end with status 101 and one line on stderr, before any window."""
+
+    def run_failing(self, env):
+        process = subprocess.Popen([KELVO], env=env, stderr=subprocess.PIPE, text=True)
+        try:
+            _, stderr = process.communicate(timeout=START_TIMEOUT)
+        finally:
+            stop(process)
+        self.assertEqual(windows_of(process.pid), [])
+        return process.returncode, stderr
+
+    def test_unopenable_data_folder(self):
+        home = TempHome()
+        self.addCleanup(home.remove)
+        # A plain file where the data folder's parent should be: nothing can be created below it.
+        blocker = home.root / "not-a-folder"
+        blocker.write_text("")
+        status, stderr = self.run_failing(home.env(XDG_DATA_HOME=str(blocker)))
+        self.assertEqual(status, 101)
+        self.assertTrue(stderr.startswith("error while running Kelvo: "), stderr)
+
+    def test_missing_display(self):
+        home = TempHome()
+        self.addCleanup(home.remove)
+        env = home.env()
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        status, stderr = self.run_failing(env)
+        self.assertEqual(status, 101)
+        self.assertTrue(stderr.startswith("error while running Kelvo: "), stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

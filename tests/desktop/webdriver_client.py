@@ -1,0 +1,108 @@
+"""A minimal W3C WebDriver client over plain HTTP for WebKitWebDriver, which starts
+`kelvo-automation` as its browser. Used by the WebDriver test and the desktop benchmarks."""
+
+import json
+import socket
+import subprocess
+import threading
+import urllib.error
+import urllib.request
+
+from desktop_support import stop, wait_until
+
+
+def _free_port() -> int:
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class WebDriverError(Exception):
+    pass
+
+
+class WebKitDriver:
+    """Runs WebKitWebDriver on a free loopback port; the program it starts writes its stdout into
+    the driver's, which is collected in `lines`."""
+
+    def __init__(self, env: dict):
+        self.port = _free_port()
+        self.lines = []
+        self._lock = threading.Lock()
+        self.process = subprocess.Popen(
+            ["WebKitWebDriver", f"--port={self.port}"], env=env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
+        threading.Thread(target=self._collect, daemon=True).start()
+        if not wait_until(self._listening, 10):
+            self.close()
+            raise WebDriverError("WebKitWebDriver did not start")
+
+    def _collect(self):
+        for line in self.process.stdout:
+            with self._lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def output(self) -> list:
+        with self._lock:
+            return list(self.lines)
+
+    def _listening(self) -> bool:
+        try:
+            socket.create_connection(("127.0.0.1", self.port), 0.2).close()
+            return True
+        except OSError:
+            return False
+
+    def call(self, method: str, path: str, body=None, timeout: float = 120):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(
+            f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
+            headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.load(response)["value"]
+        except urllib.error.HTTPError as failure:
+            raise WebDriverError(json.load(failure)["value"]) from None
+
+    def new_session(self, binary: str) -> "Session":
+        value = self.call("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": binary, "args": []}}}})
+        return Session(self, value["sessionId"])
+
+    def close(self):
+        stop(self.process)
+        self.process.stdout.close()
+
+
+class Session:
+    def __init__(self, driver: WebKitDriver, session_id: str):
+        self.driver = driver
+        self.path = f"/session/{session_id}"
+        self.deleted = False
+
+    def get(self, what: str):
+        return self.driver.call("GET", f"{self.path}/{what}")
+
+    def run(self, script: str, *args):
+        return self.driver.call("POST", f"{self.path}/execute/sync",
+                                {"script": script, "args": list(args)})
+
+    def run_async(self, script: str, *args, timeout_ms: int = 30000):
+        """Runs `script` with `done` as its last argument; answers what `done` was given."""
+        self.driver.call("POST", f"{self.path}/timeouts", {"script": timeout_ms})
+        return self.driver.call(
+            "POST", f"{self.path}/execute/async",
+            {"script": f"const done = arguments[arguments.length - 1]; {script}", "args": list(args)},
+            timeout=timeout_ms / 1000 + 30)
+
+    def invoke(self, name: str, args: dict):
+        """One request through the real channel; answers {"ok": result} or {"error": text}."""
+        return self.run_async(
+            "window.__KELVO_HOST__.invoke(arguments[0], arguments[1])"
+            ".then((ok) => done({ ok }), (error) => done({ error }));", name, args)
+
+    def delete(self):
+        """Ends the session, which closes the program's window."""
+        if not self.deleted:
+            self.deleted = True
+            self.driver.call("DELETE", self.path)

@@ -1,0 +1,70 @@
+"""The real program driven through WebKitWebDriver: `kelvo-automation` is the same shell with
+automation allowed and each page request named on stdout."""
+
+import os
+import unittest
+
+from desktop_support import TempHome, wait_until
+from webdriver_client import WebKitDriver
+
+AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
+
+
+class WebDriverTest(unittest.TestCase):
+    def setUp(self):
+        self.home = TempHome()
+        self.addCleanup(self.home.remove)
+        self.driver = WebKitDriver(self.home.env())
+        self.addCleanup(self.driver.close)
+
+    def start(self):
+        session = self.driver.new_session(AUTOMATION)
+        self.addCleanup(session.delete)
+        return session
+
+    def test_page_loads_and_its_first_request_reaches_the_host(self):
+        session = self.start()
+        self.assertEqual(session.get("title"), "Kelvo")
+        self.assertEqual(session.get("url"), "kelvo://main/index.html")
+        requests = wait_until(
+            lambda: [line for line in self.driver.output() if line.startswith("request ")], 60)
+        self.assertTrue(requests, "the page sent no request to the host")
+        self.assertEqual(requests[0], "request plugin:sql|load")
+
+    def test_requests_travel_the_channel_to_the_real_bridge_and_back(self):
+        session = self.start()
+        self.assertEqual(
+            session.invoke("plugin:sql|select", {
+                "db": "sqlite:kelvo.db",
+                "query": "SELECT version, ? AS echo FROM _kelvo_migrations ORDER BY version",
+                "values": ["zażółć"]}),
+            {"ok": [{"version": 1, "echo": "zażółć"}, {"version": 2, "echo": "zażółć"}]})
+        # Failures arrive as the bare error text.
+        self.assertEqual(session.invoke("no_such_command", {}),
+                         {"error": "Command no_such_command not found"})
+        # Values JSON cannot carry are refused by the page side, not sent as something else.
+        self.assertEqual(
+            session.run_async("window.__KELVO_HOST__.invoke('plugin:sql|select', { x: 1n })"
+                              ".then(() => done('sent'), (error) => done(typeof error));"),
+            "string")
+
+    def test_page_cannot_leave_its_origin_or_open_windows(self):
+        session = self.start()
+        self.assertIsNone(session.run("return window.open('https://example.com/');"))
+        session.run("window.location.href = 'https://example.com/';")
+        session.run("document.body.insertAdjacentHTML('beforeend',"
+                    " '<a id=away href=\"data:text/html,away\">x</a>'); away.click();")
+        self.assertEqual(session.invoke("plugin:sql|load", {"db": "sqlite:kelvo.db"}),
+                         {"ok": "sqlite:kelvo.db"})
+        self.assertEqual(session.get("url"), "kelvo://main/index.html")
+
+    def test_local_storage_survives_a_restart(self):
+        first = self.start()
+        first.run("localStorage.setItem('kelvo-test', 'zachowane');")
+        first.delete()
+        second = self.start()
+        self.assertEqual(second.run("return localStorage.getItem('kelvo-test');"), "zachowane")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

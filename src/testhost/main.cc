@@ -7,6 +7,9 @@
 
 int main() {
   std::ios::sync_with_stdio(false);
+  // Reading must not flush the answers' stream: workers write it under the shell's lock, and a
+  // flush from the reading thread without that lock printed some answers twice.
+  std::cin.tie(nullptr);
   kelvo::TesthostShell shell(std::cin, std::cout);
   return kelvo::run_application(shell);
 }

@@ -39,6 +39,8 @@ export class TestHost {
   private readonly pending = new Map<number, Pending>();
   private nextId = 1;
   private stderr = "";
+  // Lines that break the protocol (garbled, or answering no pending request); close() reports them.
+  private readonly faults: string[] = [];
   private exited: Promise<number | null>;
   private exitReason: string | undefined;
 
@@ -111,7 +113,10 @@ export class TestHost {
     return this.call<DialogRequest[]>("testhost|dialog-log");
   }
 
-  /** Ends standard input, lets the host answer what is pending and exit, then removes its scratch folder. */
+  /**
+   * Ends standard input, lets the host answer what is pending and exit, then removes its scratch folder.
+   * Throws when the host printed a line that broke the protocol.
+   */
   async close(): Promise<void> {
     if (this.exitReason === undefined) {
       this.child.stdin.end();
@@ -121,6 +126,9 @@ export class TestHost {
     }
     // A data folder given by the caller lies outside the scratch folder and is kept.
     await rm(this.scratch, { recursive: true, force: true });
+    if (this.faults.length > 0) {
+      throw new Error(`kelvo-testhost broke its protocol:\n${this.faults.join("\n")}`);
+    }
   }
 
   private listen(): Promise<void> {
@@ -128,13 +136,19 @@ export class TestHost {
       const lines = createInterface({ input: this.child.stdout });
       lines.on("line", (line) => {
         const message = parseLine(line);
-        if (message === undefined) return;
+        if (message === undefined) {
+          this.faults.push(`not an answer: ${line}`);
+          return;
+        }
         if ("ready" in message) {
           resolve();
           return;
         }
         const waiter = this.pending.get(message.id);
-        if (waiter === undefined) return;
+        if (waiter === undefined) {
+          this.faults.push(`an answer to no pending request: ${line}`);
+          return;
+        }
         this.pending.delete(message.id);
         waiter.resolve("err" in message ? { err: String(message.err) } : { ok: message.ok });
       });
@@ -158,7 +172,7 @@ function parseLine(line: string): Line | undefined {
       return value as Line;
     }
   } catch {
-    // Not an answer line; the testhost prints nothing else on standard output.
+    // Not JSON; the caller reports it.
   }
   return undefined;
 }

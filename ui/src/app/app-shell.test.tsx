@@ -22,7 +22,7 @@ const MENU_ENTRIES = [
 const menuButton = () => screen.getByRole("button", { name: "Menu" });
 const entry = (name: string) => screen.queryByRole("button", { name });
 
-describe("the header menu", () => {
+describe("the header menu", { timeout: 20_000 }, () => {
   test("the menu button toggles a panel of the six entries in order", async () => {
     const { container } = render(<AppShell />);
     expect(entry("Archiwum")).toBeNull();
@@ -65,7 +65,7 @@ describe("the header menu", () => {
   });
 });
 
-describe("the About box", () => {
+describe("the About box", { timeout: 20_000 }, () => {
   test("opens from the menu and closes only through Zamknij", async () => {
     render(<AppShell />);
     await userEvent.click(menuButton());

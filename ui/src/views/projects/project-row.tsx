@@ -1,4 +1,6 @@
 // One project's row: position badge, order buttons, title, expand chevron and status.
+import { memo } from "react";
+
 import { ChevronDownIcon, ChevronUpIcon } from "../../controls/icons";
 import { OrderButtons } from "../../controls/order-buttons";
 import { StatusButton } from "../../controls/status-button";
@@ -10,10 +12,25 @@ interface ProjectRowProps extends NoteActions {
   index: number;
   count: number;
   expanded: boolean;
-  onToggleExpansion: () => void;
+  onToggleExpansion: (projectId: string) => void;
 }
 
-export function ProjectRow({
+/**
+ * A refresh replaces every note with a new record; a row whose shown fields and handlers are unchanged
+ * is not rendered again, which keeps a refresh of a long list cheap. Its handlers read only the
+ * note's id and status, which are compared.
+ */
+export const ProjectRow = memo(ProjectRowContent, (before, after) =>
+  (Object.keys(after) as (keyof ProjectRowProps)[]).every((key) =>
+    key === "project" ? sameShownNote(before.project, after.project) : before[key] === after[key],
+  ),
+);
+
+function sameShownNote(before: Note, after: Note): boolean {
+  return before.id === after.id && before.title === after.title && before.status === after.status;
+}
+
+function ProjectRowContent({
   project,
   index,
   count,
@@ -21,6 +38,7 @@ export function ProjectRow({
   onToggleExpansion,
   ...actions
 }: ProjectRowProps) {
+  const toggleExpansion = () => onToggleExpansion(project.id);
   return (
     <div className={expanded ? "project-row is-active" : "project-row"}>
       <span className="position-badge">{index + 1}</span>
@@ -30,7 +48,7 @@ export function ProjectRow({
         onMoveUp={() => actions.onMove(project, "up")}
         onMoveDown={() => actions.onMove(project, "down")}
       />
-      <button type="button" className="row-title-button" onClick={onToggleExpansion}>
+      <button type="button" className="row-title-button" onClick={toggleExpansion}>
         {project.title}
       </button>
       <button
@@ -39,7 +57,7 @@ export function ProjectRow({
         title={expanded ? "Zwiń" : "Rozwiń"}
         aria-label={expanded ? "Zwiń projekt" : "Rozwiń projekt"}
         aria-expanded={expanded}
-        onClick={onToggleExpansion}
+        onClick={toggleExpansion}
       >
         {expanded ? <ChevronUpIcon size={24} /> : <ChevronDownIcon size={24} />}
       </button>

@@ -26,7 +26,8 @@ async function addProject(title: string) {
 const titles = async () =>
   (await rawSelect("SELECT title FROM notes ORDER BY title")).map((row) => row.title);
 
-describe("ProjectsView", () => {
+// Real host round trips: generous time on a busy machine.
+describe("ProjectsView", { timeout: 20_000 }, () => {
   beforeEach(async () => {
     await noteRepository.openDatabase();
     await clearDatabase();

@@ -1,6 +1,6 @@
 // The start view: the ordered projects, at most one expanded with its details, and the forms and
 // notice around them. Every change goes to the store and ends with a reload of both lists.
-import { useCallback, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
 import { InlineTitleForm } from "../../controls/inline-title-form";
@@ -10,7 +10,7 @@ import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycl
 import { noteRepository } from "../../store/note-repository";
 import type { Note } from "../../store/records";
 import type { MoveDirection } from "../../store/reorder-siblings";
-import { DetailsPanel } from "./details-panel";
+import { DetailsPanel, type NoteActions } from "./details-panel";
 import { ProjectRow } from "./project-row";
 import { useProjectLists } from "./use-project-lists";
 
@@ -31,26 +31,39 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
   const [addingDetail, setAddingDetail] = useState(false);
   const [notice, setNotice] = useState<Notice | null>(null);
 
-  const changeExpansion = (projectId: string | null) => {
-    setExpanded(projectId);
-    setSelected(null);
-    setAddingDetail(false);
-  };
+  const changeExpansion = useCallback(
+    (projectId: string | null) => {
+      setExpanded(projectId);
+      setSelected(null);
+      setAddingDetail(false);
+    },
+    [setExpanded],
+  );
+  const toggleExpansion = useCallback(
+    (projectId: string) => changeExpansion(expandedNow.current === projectId ? null : projectId),
+    [changeExpansion, expandedNow],
+  );
 
-  const move = (note: Note, direction: MoveDirection) =>
-    void run(() => changeAndRefresh(() => noteRepository.moveNote(note.id, direction)));
-  const toggle = (note: Note) =>
-    void run(() => changeAndRefresh(() => toggleCompletion(noteRepository, note)));
-  const archive = (note: Note) =>
-    void run(async () => {
-      const expandedAtStart = expandedNow.current;
-      const archived = await archiveNote(noteRepository, note.id);
-      if (archived !== null) {
-        setNotice((shown) => ({ noteId: archived.id, shown: (shown?.shown ?? 0) + 1 }));
-      }
-      if (note.id === expandedNow.current) changeExpansion(null);
-      await refresh(expandedAtStart);
-    });
+  // Stable, so that a refresh re-renders only the rows whose note changed.
+  const noteActions: NoteActions = useMemo(
+    () => ({
+      onMove: (note: Note, direction: MoveDirection) =>
+        void run(() => changeAndRefresh(() => noteRepository.moveNote(note.id, direction))),
+      onToggle: (note: Note) =>
+        void run(() => changeAndRefresh(() => toggleCompletion(noteRepository, note))),
+      onArchive: (note: Note) =>
+        void run(async () => {
+          const expandedAtStart = expandedNow.current;
+          const archived = await archiveNote(noteRepository, note.id);
+          if (archived !== null) {
+            setNotice((shown) => ({ noteId: archived.id, shown: (shown?.shown ?? 0) + 1 }));
+          }
+          if (note.id === expandedNow.current) changeExpansion(null);
+          await refresh(expandedAtStart);
+        }),
+    }),
+    [run, changeAndRefresh, refresh, expandedNow, changeExpansion],
+  );
   const undo = () => {
     if (notice === null) return;
     setNotice(null);
@@ -73,7 +86,6 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
       }),
     );
 
-  const noteActions = { onMove: move, onToggle: toggle, onArchive: archive };
   return (
     <main className="main-view">
       <ErrorBanner error={error} />
@@ -87,7 +99,7 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
                 index={index}
                 count={projects.length}
                 expanded={isExpanded}
-                onToggleExpansion={() => changeExpansion(isExpanded ? null : project.id)}
+                onToggleExpansion={toggleExpansion}
                 {...noteActions}
               />
               {isExpanded && details !== null && (

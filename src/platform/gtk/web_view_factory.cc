@@ -36,7 +36,8 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
       "enable-back-forward-navigation-gestures", FALSE, "enable-page-cache", FALSE,
       "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
-      nullptr));
+      // One flat page needs no GPU layers; composited mode costs about 50 MB in the web process.
+      "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                       "user-content-manager", content, "settings", settings.get(),
                                       "is-controlled-by-automation", automation, nullptr));

@@ -1,0 +1,131 @@
+"""Benchmarks of the desktop program (not tests), run under an X server by the bench_desktop target
+or by hand: xvfb-run -a python3 bench/desktop_bench.py <path of kelvo-automation>.
+
+1. Start-up: from exec to the page's first storage request reaching the host (median of 5 runs on
+   an existing profile, after one untimed first start that creates the database and the profile).
+2. Memory: summed proportional set size (PSS) of the program and its web-engine helper processes
+   once the page has been idle for a while.
+3. Channel: 10,000 awaited "plugin:sql|select" requests from the page through the real channel.
+Goals: start-up under 400 ms, memory under 200 MB."""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktop"))
+from desktop_support import TempHome, stop  # noqa: E402
+from webdriver_client import WebKitDriver  # noqa: E402
+
+STORAGE_REQUEST = "request plugin:sql|"
+IDLE_SECONDS = 3
+ROUND_TRIPS = 10_000
+
+
+def start_until_first_storage_request(program: str, home: TempHome):
+    """Starts the program; answers it and the seconds until its first storage request."""
+    began = time.monotonic()
+    process = subprocess.Popen([program], env=home.env(), stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    for line in process.stdout:
+        if line.startswith(STORAGE_REQUEST):
+            return process, time.monotonic() - began
+    raise RuntimeError("the program ended before its first storage request")
+
+
+def measure_start_up(program: str, home: TempHome, runs: int = 5):
+    process, first = start_until_first_storage_request(program, home)
+    stop(process)
+    times = []
+    for _ in range(runs):
+        process, seconds = start_until_first_storage_request(program, home)
+        times.append(seconds)
+        stop(process)
+    return first, times
+
+
+def children_of(pid: int) -> list:
+    parents = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+                parents[int(entry.name)] = int(fields[1])
+            except (OSError, IndexError):
+                continue
+    family, frontier = [], [pid]
+    while frontier:
+        parent = frontier.pop()
+        family.append(parent)
+        frontier.extend(child for child, its_parent in parents.items() if its_parent == parent)
+    return family
+
+
+def pss_kib(pid: int) -> int:
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        if line.startswith("Pss:"):
+            return int(line.split()[1])
+    return 0
+
+
+def measure_memory(program: str, home: TempHome):
+    process, _ = start_until_first_storage_request(program, home)
+    try:
+        os.set_blocking(process.stdout.fileno(), False)
+        quiet_since = time.monotonic()
+        while time.monotonic() - quiet_since < IDLE_SECONDS:
+            if process.stdout.readline():
+                quiet_since = time.monotonic()
+            time.sleep(0.05)
+        usage = []
+        for pid in children_of(process.pid):
+            name = Path(f"/proc/{pid}/comm").read_text().strip()
+            usage.append((name, pss_kib(pid)))
+        return usage
+    finally:
+        stop(process)
+
+
+def measure_round_trips(program: str, home: TempHome):
+    driver = WebKitDriver(home.env())
+    try:
+        session = driver.new_session(program)
+        milliseconds = session.run_async(
+            """(async () => {
+                 const host = window.__KELVO_HOST__;
+                 const args = { db: 'sqlite:kelvo.db', query: 'SELECT 1 AS one', values: [] };
+                 await host.invoke('plugin:sql|load', { db: 'sqlite:kelvo.db' });
+                 const began = performance.now();
+                 for (let i = 0; i < arguments[0]; i++) await host.invoke('plugin:sql|select', args);
+                 return performance.now() - began;
+               })().then(done, (error) => done(String(error)));""",
+            ROUND_TRIPS, timeout_ms=600_000)
+        session.delete()
+        return milliseconds
+    finally:
+        driver.close()
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    home = TempHome()
+    try:
+        first, times = measure_start_up(program, home)
+        print(f"start-up to the first storage request: median {statistics.median(times) * 1000:.0f} ms"
+              f" over {len(times)} runs ({', '.join(f'{t * 1000:.0f}' for t in times)} ms);"
+              f" first start on a new profile {first * 1000:.0f} ms")
+        usage = measure_memory(program, home)
+        total = sum(kib for _, kib in usage)
+        parts = ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in usage)
+        print(f"memory once idle: {total / 1024:.1f} MiB PSS in {len(usage)} processes ({parts})")
+        milliseconds = measure_round_trips(program, home)
+        print(f"channel: {ROUND_TRIPS} awaited plugin:sql|select in {milliseconds:.0f} ms,"
+              f" {milliseconds * 1000 / ROUND_TRIPS:.0f} µs each")
+    finally:
+        home.remove()
+
+
+if __name__ == "__main__":
+    main()

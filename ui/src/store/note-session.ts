@@ -1,7 +1,7 @@
 // All SQL of the page. A NoteSession runs statements on one connection without any locking of its own:
 // NoteRepository hands a session to exactly one operation at a time, so statements of different
 // operations never mix, and a transaction's work receives the same session to keep using it.
-import type { DatabaseHandle } from "../host/database-handle";
+import type { DatabaseHandle, SqlValue } from "../host/database-handle";
 import {
   isProject,
   rowToArchivedNote,
@@ -27,6 +27,27 @@ export interface NoteText {
  */
 export function trimTitle(title: string): string {
   return title.trim();
+}
+
+/** A note's values for the columns of `notes` that follow `id`, in table order. */
+function columnsAfterId(note: Note): SqlValue[] {
+  return [
+    note.parentId,
+    note.title,
+    note.body,
+    note.sortOrder,
+    note.status,
+    note.createdAt,
+    note.updatedAt,
+    note.completedAt,
+    note.archivedAt,
+  ];
+}
+
+/** "(?, ?), (?, ?)" for two rows of two columns: the placeholders of a multi-row VALUES list. */
+function rowPlaceholders(rows: number, columns: number): string {
+  const row = `(${Array.from({ length: columns }, () => "?").join(", ")})`;
+  return Array.from({ length: rows }, () => row).join(", ");
 }
 
 export class NoteSession {
@@ -127,11 +148,19 @@ export class NoteSession {
     return note;
   }
 
-  /** Stores a whole note as a new row; also how a merge adds notes from another installation. */
+  /** Stores a whole note as a new row. */
   async insertNote(note: Note): Promise<void> {
+    await this.insertNotes([note]);
+  }
+
+  /**
+   * Stores whole notes as new rows with one statement, in list order; how a merge adds notes from
+   * another installation. The database checks each `parent_id` when the statement ends.
+   */
+  async insertNotes(notes: readonly Note[]): Promise<void> {
     await this.db.execute(
-      "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      [
+      `INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES ${rowPlaceholders(notes.length, 10)}`,
+      notes.flatMap((note) => [
         note.id,
         note.parentId,
         note.title,
@@ -142,7 +171,7 @@ export class NoteSession {
         note.updatedAt,
         note.completedAt,
         note.archivedAt,
-      ],
+      ]),
     );
   }
 
@@ -150,18 +179,7 @@ export class NoteSession {
   async replaceNote(note: Note): Promise<void> {
     await this.db.execute(
       "UPDATE notes SET parent_id = ?, title = ?, body = ?, sort_order = ?, status = ?, created_at = ?, updated_at = ?, completed_at = ?, archived_at = ? WHERE id = ?",
-      [
-        note.parentId,
-        note.title,
-        note.body,
-        note.sortOrder,
-        note.status,
-        note.createdAt,
-        note.updatedAt,
-        note.completedAt,
-        note.archivedAt,
-        note.id,
-      ],
+      [...columnsAfterId(note), note.id],
     );
   }
 
@@ -219,9 +237,14 @@ export class NoteSession {
 
   /** Records a deletion; an existing tombstone keeps the later of the two times. */
   async recordTombstone(noteId: string, deletedAt: string): Promise<void> {
+    await this.recordTombstones([{ noteId, deletedAt }]);
+  }
+
+  /** Records deletions with one statement, in list order, each as `recordTombstone` would. */
+  async recordTombstones(tombstones: readonly Tombstone[]): Promise<void> {
     await this.db.execute(
-      "INSERT INTO sync_tombstones (note_id, deleted_at) VALUES (?, ?) ON CONFLICT(note_id) DO UPDATE SET deleted_at = excluded.deleted_at WHERE excluded.deleted_at > sync_tombstones.deleted_at",
-      [noteId, deletedAt],
+      `INSERT INTO sync_tombstones (note_id, deleted_at) VALUES ${rowPlaceholders(tombstones.length, 2)} ON CONFLICT(note_id) DO UPDATE SET deleted_at = excluded.deleted_at WHERE excluded.deleted_at > sync_tombstones.deleted_at`,
+      tombstones.flatMap((tombstone) => [tombstone.noteId, tombstone.deletedAt]),
     );
   }
 

@@ -1,9 +1,10 @@
 // The projects view at its benchmark size, 1,000 projects with 10 details each, in Chromium against a
 // real kelvo-testhost. Prints two figures, each the median and the worst of several runs:
-// - first render: from the start of the page's navigation to the 1,000th project row in the document
-//   (script start-up, opening the database, the listing and React's render);
-// - click to refreshed list: from a click on a detail's status button to its new look, which appears
-//   only when the whole refresh (1,000 projects, then the expanded project's details) is rendered.
+// - first render: from the start of the page's navigation until the 1,000 project rows are painted
+//   (script start-up, opening the database, the listing, React's render, layout and paint);
+// - click to refreshed list: from a click on a detail's status button until its new look is painted,
+//   which happens only when the whole refresh (1,000 projects, then the expanded project's details)
+//   is rendered.
 //   It includes the 225 ms that tell a single click from a double click; the figure without it is
 //   printed too.
 import { randomUUID } from "node:crypto";
@@ -98,7 +99,9 @@ function clickToRefreshed(): Promise<number> {
       const now = document.querySelector(".detail-row .status-button");
       if (now === null || now.className === before) return;
       observer.disconnect();
-      resolve(performance.now() - started);
+      requestAnimationFrame(() =>
+        setTimeout(() => resolve(performance.now() - started)),
+      );
     });
     observer.observe(document.body, {
       attributes: true,

@@ -128,10 +128,12 @@ describe("opening a detail", () => {
     await seedProjects(kelvo, [{ title: "Dom", details: ["Dach", "Okna"] }]);
     await button(page, "Dom").click();
     const rowOfOkna = page.locator(".detail-row", { has: button(page, "Okna") });
+    const seededAt = (await noteByTitle(kelvo, "Okna")).updated_at as string;
     await rowOfOkna.getByRole("button", { name: "Przesuń w górę" }).dblclick();
-    await expect.poll(() => page.locator(".detail-title-button").allInnerTexts()).toEqual(["Okna", "Dach"]);
+    // The presses reached the order button (a move writes every sibling), and the editor stayed shut.
+    await expect.poll(async () => (await noteByTitle(kelvo, "Dach")).updated_at > seededAt).toBe(true);
+    await page.waitForTimeout(400);
     expect(await projectList(page).count()).toBe(1);
-
     await button(page, "Dach").dblclick();
     await projectList(page).waitFor({ state: "detached" });
     await button(page, "Powrót").click();

@@ -1,0 +1,244 @@
+// HostRouter in-process: the permission check, unknown names, the "invalid args" texts of every
+// request family, host commands on the calling thread, and per-identity ordering with close.
+#include "host_router.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "app_descriptor_factory.h"
+#include "param_name.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "user_folders.h"
+
+namespace kelvo {
+namespace {
+
+using nlohmann::json;
+using testing::TempHome;
+
+class RouterTest : public ::testing::Test {
+ protected:
+  Result<Json> call(const std::string& name, json args, const std::string& window = "main") {
+    std::promise<Result<Json>> answer;
+    router_.route(HostRequest{name, std::move(args), window},
+                  [&](Result<Json> result) { answer.set_value(std::move(result)); });
+    return answer.get_future().get();
+  }
+
+  TempHome home_;
+  PermissionTable permissions_ = make_app_descriptor(kelvo_migrations()).permissions;
+  SqlBridge bridge_{{}, application_data_dir};
+  ScriptedDialogs dialogs_;
+  HostRouter router_{permissions_, bridge_, dialogs_};
+};
+
+struct Refusal {
+  friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  const char* request;
+  json args;
+  const char* window;
+  std::string error;
+};
+
+class RouterRefusal : public RouterTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RouterRefusal, AnswersTheBoundaryText) {
+  auto answer = call(GetParam().request, GetParam().args, GetParam().window);
+  ASSERT_FALSE(answer.ok()) << answer.value().dump();
+  EXPECT_EQ(answer.error(), GetParam().error);
+}
+
+const json kEmpty = json::object();
+
+INSTANTIATE_TEST_SUITE_P(
+    , RouterRefusal,
+    ::testing::Values(
+        Refusal{"other_window", "plugin:sql|select", kEmpty, "other",
+                "Command plugin:sql|select not allowed by ACL"},
+        Refusal{"unlisted_service", "plugin:fs|read_file", kEmpty, "main",
+                "Command plugin:fs|read_file not allowed by ACL"},
+        Refusal{"unknown_command", "delete_everything", kEmpty, "main",
+                "Command delete_everything not found"},
+        Refusal{"missing_source", "read_text_file", kEmpty, "main",
+                "invalid args `source` for command `read_text_file`: command read_text_file "
+                "missing required key source"},
+        Refusal{"integer_source",
+                "read_text_file",
+                {{"source", 5}},
+                "main",
+                "invalid args `source` for command `read_text_file`: invalid type: integer `5`, "
+                "expected a string"},
+        Refusal{"null_source",
+                "import_database",
+                {{"source", nullptr}},
+                "main",
+                "invalid args `source` for command `import_database`: invalid type: null, "
+                "expected a string"},
+        Refusal{"missing_contents",
+                "write_text_file",
+                {{"destination", "x"}},
+                "main",
+                "invalid args `contents` for command `write_text_file`: command write_text_file "
+                "missing required key contents"},
+        Refusal{"boolean_destination",
+                "export_database",
+                {{"destination", true}},
+                "main",
+                "invalid args `destination` for command `export_database`: invalid type: boolean "
+                "`true`, expected a string"},
+        Refusal{"missing_values",
+                "plugin:sql|execute",
+                {{"db", "sqlite:kelvo.db"}, {"query", "SELECT 1"}},
+                "main",
+                "invalid args `values` for command `execute`: command execute missing required "
+                "key values"},
+        Refusal{"text_values",
+                "plugin:sql|select",
+                {{"db", "sqlite:kelvo.db"}, {"query", "SELECT 1"}, {"values", "a\"b"}},
+                "main",
+                "invalid args `values` for command `select`: invalid type: string \"a\\\"b\", "
+                "expected a sequence"},
+        Refusal{"object_query",
+                "plugin:sql|execute",
+                {{"db", "sqlite:kelvo.db"}, {"query", kEmpty}, {"values", json::array()}},
+                "main",
+                "invalid args `query` for command `execute`: invalid type: map, expected a "
+                "string"},
+        Refusal{"missing_db", "plugin:sql|load", kEmpty, "main",
+                "invalid args `db` for command `load`: command load missing required key db"},
+        Refusal{"real_db_on_close",
+                "plugin:sql|close",
+                {{"db", 2.0}},
+                "main",
+                "invalid args `db` for command `close`: invalid type: floating point `2.0`, "
+                "expected a string"},
+        Refusal{"missing_options", "plugin:dialog|open", kEmpty, "main",
+                "invalid args `options` for command `open`: command open missing required key "
+                "options"},
+        Refusal{"integer_title",
+                "plugin:dialog|save",
+                {{"options", {{"title", 5}}}},
+                "main",
+                "invalid args `options` for command `save`: invalid type: integer `5`, expected a "
+                "string"},
+        Refusal{"filter_without_name",
+                "plugin:dialog|open",
+                {{"options", {{"filters", {{{"extensions", {"db"}}}}}}}},
+                "main",
+                "invalid args `options` for command `open`: missing field `name`"},
+        Refusal{"sequence_message",
+                "plugin:dialog|message",
+                {{"message", json::array()}},
+                "main",
+                "invalid args `message` for command `message`: invalid type: sequence, expected "
+                "a string"},
+        Refusal{"missing_message", "plugin:dialog|confirm", kEmpty, "main",
+                "invalid args `message` for command `confirm`: command confirm missing required "
+                "key message"},
+        Refusal{"not_loaded",
+                "plugin:sql|select",
+                {{"db", "sqlite:kelvo.db"}, {"query", "SELECT 1"}, {"values", json::array()}},
+                "main",
+                "database sqlite:kelvo.db not loaded"},
+        Refusal{"close_not_loaded",
+                "plugin:sql|close",
+                {{"db", "sqlite:x.db"}},
+                "main",
+                "database sqlite:x.db not loaded"}),
+    testing::ByName());
+
+TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
+  const auto path = (home_.root() / "note.txt").string();
+  std::thread::id answered_on;
+  router_.route({"write_text_file", {{"destination", path}, {"contents", "zażółć"}}, "main"},
+                [&](Result<Json> answer) {
+                  answered_on = std::this_thread::get_id();
+                  EXPECT_EQ(answer.value(), nullptr);
+                });
+  EXPECT_EQ(answered_on, std::this_thread::get_id());
+  EXPECT_EQ(call("read_text_file", {{"source", path}}).value(), "zażółć");
+}
+
+TEST_F(RouterTest, ServiceThatGrantsAnUnknownRequestAnswersNotFound) {
+  PermissionTable permissive({{"main", {"plugin:sql|vacuum", "plugin:dialog|ask"}}});
+  HostRouter router(permissive, bridge_, dialogs_);
+  for (const std::string name : {"plugin:sql|vacuum", "plugin:dialog|ask"}) {
+    std::promise<Result<Json>> answer;
+    router.route({name, kEmpty, "main"}, [&](Result<Json> r) { answer.set_value(std::move(r)); });
+    EXPECT_EQ(answer.get_future().get().error(), "Command " + name + " not found");
+  }
+}
+
+TEST_F(RouterTest, OptionalArgumentsMayBeNull) {
+  dialogs_.queue_answers({"/tmp/x.kelvo"});
+  EXPECT_EQ(
+      call("plugin:dialog|save", {{"options", {{"title", nullptr}, {"defaultPath", "a.kelvo"}}}})
+          .value(),
+      "/tmp/x.kelvo");
+  EXPECT_EQ(call("plugin:dialog|message", {{"message", "m"}, {"title", nullptr}}).value(), nullptr);
+  EXPECT_EQ(dialogs_.log()[1]["args"]["title"], "Kelvo NOTES");
+  EXPECT_EQ(call("plugin:sql|close", {{"db", nullptr}}).value(), true);
+}
+
+TEST_F(RouterTest, CloseOfEveryDatabaseWaitsForEachIdentitysEarlierRequests) {
+  ASSERT_TRUE(call("plugin:sql|load", {{"db", "sqlite:a.db"}}).ok());
+  ASSERT_TRUE(call("plugin:sql|load", {{"db", "sqlite:b.db"}}).ok());
+  for (const char* db : {"sqlite:a.db", "sqlite:b.db"}) {
+    ASSERT_TRUE(call("plugin:sql|execute",
+                     {{"db", db}, {"query", "CREATE TABLE t (n)"}, {"values", json::array()}})
+                    .ok());
+  }
+  constexpr int kInserts = 40;
+  std::vector<std::promise<Result<Json>>> answers(2 * kInserts + 3);
+  std::size_t next = 0;
+  const auto send = [&](const std::string& name, json args) {
+    router_.route({name, std::move(args), "main"}, [&promise = answers[next++]](Result<Json> r) {
+      promise.set_value(std::move(r));
+    });
+  };
+  for (int i = 0; i < kInserts; ++i) {
+    for (const char* db : {"sqlite:a.db", "sqlite:b.db"}) {
+      send("plugin:sql|execute",
+           {{"db", db}, {"query", "INSERT INTO t VALUES (?)"}, {"values", {i}}});
+    }
+  }
+  send("plugin:sql|close", kEmpty);
+  send("plugin:sql|select",
+       {{"db", "sqlite:a.db"}, {"query", "SELECT 1"}, {"values", json::array()}});
+  send("plugin:sql|load", {{"db", "sqlite:b.db"}});
+
+  for (int i = 0; i < 2 * kInserts; ++i) EXPECT_TRUE(answers[i].get_future().get().ok()) << i;
+  EXPECT_EQ(answers[2 * kInserts].get_future().get().value(), true);
+  EXPECT_EQ(answers[2 * kInserts + 1].get_future().get().error(),
+            "attempted to acquire a connection on a closed pool");
+  EXPECT_TRUE(answers[2 * kInserts + 2].get_future().get().ok());
+  EXPECT_EQ(call("plugin:sql|select", {{"db", "sqlite:b.db"},
+                                       {"query", "SELECT count(*) AS n FROM t"},
+                                       {"values", json::array()}})
+                .value(),
+            Json::parse(R"([{"n":40}])"));
+}
+
+TEST_F(RouterTest, CloseWithoutDbClosesThePreloadedDatabase) {
+  ASSERT_TRUE(bridge_.load("sqlite:kelvo.db").ok());  // opened directly, as the start-up does
+  EXPECT_EQ(call("plugin:sql|close", kEmpty).value(), true);
+  EXPECT_EQ(call("plugin:sql|select",
+                 {{"db", "sqlite:kelvo.db"}, {"query", "SELECT 1"}, {"values", json::array()}})
+                .error(),
+            "attempted to acquire a connection on a closed pool");
+}
+
+TEST_F(RouterTest, OpenWithoutMultipleAnswersWhatTheDialogChose) {
+  dialogs_.queue_answers({nullptr, "/home/u/a.db"});
+  const json options = {{"options", {{"multiple", false}, {"directory", false}}}};
+  EXPECT_EQ(call("plugin:dialog|open", options).value(), nullptr);
+  EXPECT_EQ(call("plugin:dialog|open", options).value(), "/home/u/a.db");
+  EXPECT_EQ(call("plugin:dialog|confirm", {{"message", "?"}}).value(), false);
+}
+
+}  // namespace
+}  // namespace kelvo

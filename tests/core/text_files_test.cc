@@ -1,0 +1,96 @@
+// read_text_file and write_text_file on real files: contents kept byte for byte, and the Polish
+// failure texts with the system's error text.
+#include "text_files.h"
+
+#include <gtest/gtest.h>
+
+#include "param_name.h"
+#include "temp_home.h"
+
+namespace kelvo {
+namespace {
+
+using testing::read_file;
+using testing::TempHome;
+using testing::write_file;
+
+struct ReadCase {
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::optional<std::string> content;  // nothing: the path is a folder
+  Result<std::string> expected;
+};
+
+class ReadTextFile : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadTextFile, AnswersTheTextOrTheFailure) {
+  TempHome home;
+  const auto path = home.root() / "file.txt";
+  if (GetParam().content) {
+    write_file(path, *GetParam().content);
+  } else {
+    std::filesystem::create_directories(path);
+  }
+  auto read = read_text_file(path);
+  const auto& expected = GetParam().expected;
+  ASSERT_EQ(read.ok(), expected.ok()) << (read.ok() ? read.value() : read.error());
+  if (expected.ok()) {
+    EXPECT_EQ(read.value(), expected.value());
+  } else {
+    EXPECT_EQ(read.error(), expected.error());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ReadTextFile,
+    ::testing::Values(
+        ReadCase{"empty", "", std::string()},
+        ReadCase{"byte_order_mark_kept", "\xEF\xBB\xBFz", std::string("\xEF\xBB\xBFz")},
+        ReadCase{"line_ends_kept", "a\r\nb\n", std::string("a\r\nb\n")},
+        ReadCase{"invalid_utf8", "ok\xFF",
+                 Error{"Nie udało się odczytać pliku: stream did not contain valid UTF-8"}},
+        ReadCase{"truncated_sequence", "\xC5",
+                 Error{"Nie udało się odczytać pliku: stream did not contain valid UTF-8"}},
+        ReadCase{"folder", std::nullopt,
+                 Error{"Nie udało się odczytać pliku: Is a directory (os error 21)"}}),
+    testing::ByName());
+
+TEST(ReadTextFileMissing, NamesTheSystemError) {
+  TempHome home;
+  EXPECT_EQ(read_text_file(home.root() / "none.txt").error(),
+            "Nie udało się odczytać pliku: No such file or directory (os error 2)");
+}
+
+TEST(WriteTextFile, CreatesMissingFoldersAndReplacesWholeContent) {
+  TempHome home;
+  const auto path = home.root() / "a" / "b" / "out.kelvo";
+  ASSERT_TRUE(write_text_file(path, "długi tekst\r\n").ok());
+  EXPECT_EQ(read_file(path), "długi tekst\r\n");
+  ASSERT_TRUE(write_text_file(path, "krótki").ok());
+  EXPECT_EQ(read_file(path), "krótki");
+  ASSERT_TRUE(write_text_file(path, "").ok());
+  EXPECT_EQ(read_file(path), "");
+}
+
+TEST(WriteTextFile, BareFileNameNeedsNoFolder) {
+  TempHome home;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(home.root());
+  const bool written = write_text_file("plain.txt", "x").ok();
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(read_file(home.root() / "plain.txt"), "x");
+}
+
+TEST(WriteTextFile, FailuresNameTheStep) {
+  TempHome home;
+  write_file(home.root() / "file", "x");
+  EXPECT_EQ(write_text_file(home.root() / "file" / "sub" / "out.txt", "x").error(),
+            "Nie udało się przygotować miejsca zapisu pliku: Not a directory (os error 20)");
+  std::filesystem::create_directories(home.root() / "folder");
+  EXPECT_EQ(write_text_file(home.root() / "folder", "x").error(),
+            "Nie udało się zapisać pliku: Is a directory (os error 21)");
+}
+
+}  // namespace
+}  // namespace kelvo

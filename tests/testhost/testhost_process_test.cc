@@ -1,0 +1,193 @@
+// The real kelvo-testhost process: its start-up (ready line, status 101 failures), the order of
+// answers for one database identity, the closed pool, and its own test requests.
+#include "testhost_process.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "migrations.h"
+#include "param_name.h"
+#include "sqlite_file.h"
+#include "temp_home.h"
+
+namespace kelvo {
+namespace {
+
+using nlohmann::json;
+using testing::SqliteFile;
+using testing::TempHome;
+using testing::TestHost;
+
+json sql(int id, const char* request, std::string query, json values = json::array()) {
+  return {{"id", id},
+          {"cmd", std::string("plugin:sql|") + request},
+          {"args", {{"db", "sqlite:kelvo.db"}, {"query", std::move(query)}, {"values", values}}}};
+}
+
+TEST(Testhost, AnnouncesReadyAndExitsZeroAtEndOfInput) {
+  TempHome home;
+  TestHost host;
+  EXPECT_EQ(host.read(), json({{"ready", true}}));
+  EXPECT_TRUE(std::filesystem::exists(home.database()));
+  EXPECT_EQ(host.wait(), 0);
+}
+
+struct StartupFailure {
+  friend void PrintTo(const StartupFailure& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  std::function<void(const TempHome&)> prepare;
+  std::string error_start;
+};
+
+class TesthostStartupFailure : public ::testing::TestWithParam<StartupFailure> {};
+
+TEST_P(TesthostStartupFailure, ExitsWith101BeforeReady) {
+  TempHome home;
+  GetParam().prepare(home);
+  TestHost host;
+  EXPECT_EQ(host.read(), std::nullopt);
+  EXPECT_EQ(host.wait(), 101);
+  const std::string error = host.error_output();
+  EXPECT_EQ(error.rfind("error while running Kelvo: " + GetParam().error_start, 0), 0u) << error;
+  EXPECT_EQ(error.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TesthostStartupFailure,
+    ::testing::Values(
+        StartupFailure{"data_folder_is_a_file",
+                       [](const TempHome& home) { testing::write_file(home.root() / "data", ""); },
+                       "Not a directory (os error 20)"},
+        StartupFailure{"file_is_not_a_database",
+                       [](const TempHome& home) {
+                         testing::write_file(home.database(), std::string(4096, 'x'));
+                       },
+                       "error returned from database: (code: 26) file is not a database"},
+        StartupFailure{"modified_migration",
+                       [](const TempHome& home) {
+                         SqliteFile db(home.database());
+                         db.exec(
+                             "CREATE TABLE _kelvo_migrations (version BIGINT PRIMARY KEY, "
+                             "description TEXT NOT NULL, installed_on TIMESTAMP NOT NULL "
+                             "DEFAULT CURRENT_TIMESTAMP, success BOOLEAN NOT NULL, checksum "
+                             "BLOB NOT NULL, execution_time BIGINT NOT NULL);"
+                             "INSERT INTO _kelvo_migrations (version, description, success, "
+                             "checksum, execution_time) VALUES (1, 'x', 1, zeroblob(48), 1)");
+                       },
+                       "migration 1 was previously applied but has been modified"}),
+    testing::ByName());
+
+TEST(Testhost, RequestsOfOneDatabaseRunInArrivalOrder) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  constexpr int kInserts = 60;
+  host.send(sql(0, "execute", "CREATE TABLE seq (n INTEGER PRIMARY KEY AUTOINCREMENT, at REAL)"));
+  host.send(sql(1, "execute", "BEGIN IMMEDIATE TRANSACTION"));
+  for (int i = 0; i < kInserts; ++i)
+    host.send(sql(100 + i, "execute", "INSERT INTO seq (at) VALUES (?)", {i}));
+  host.send(sql(2, "execute", "COMMIT"));
+  host.send(sql(3, "select", "SELECT count(*) AS n, sum(n = at + 1) AS in_order FROM seq"));
+  host.close_input();
+
+  std::map<int, json> answers;
+  while (auto answer = host.read()) answers[(*answer)["id"].get<int>()] = *answer;
+  EXPECT_EQ(host.wait(), 0);
+  ASSERT_EQ(answers.size(), kInserts + 4u);
+  for (int i = 0; i < kInserts; ++i) {
+    EXPECT_EQ(answers[100 + i], json({{"id", 100 + i}, {"ok", {1, i + 1}}}));
+  }
+  EXPECT_EQ(answers[3]["ok"], json::parse(R"([{"n": 60, "in_order": 60}])"));
+}
+
+TEST(Testhost, ClosedPoolRefusesUntilLoadedAgain) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  EXPECT_EQ(host.call({{"id", 1}, {"cmd", "plugin:sql|close"}, {"args", json::object()}})["ok"],
+            true);
+  EXPECT_EQ(host.call(sql(2, "select", "SELECT 1 AS one"))["err"],
+            "attempted to acquire a connection on a closed pool");
+  EXPECT_EQ(
+      host.call(
+          {{"id", 3}, {"cmd", "plugin:sql|load"}, {"args", {{"db", "sqlite:kelvo.db"}}}})["ok"],
+      "sqlite:kelvo.db");
+  EXPECT_EQ(host.call(sql(4, "select", "SELECT 1 AS one"))["ok"], json::parse(R"([{"one": 1}])"));
+}
+
+TEST(Testhost, OtherWindowIsRefusedServiceRequestsButNotHostCommands) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  json request = sql(1, "select", "SELECT 1");
+  request["window"] = "other";
+  EXPECT_EQ(host.call(request)["err"], "Command plugin:sql|select not allowed by ACL");
+  EXPECT_EQ(host.call({{"id", 2},
+                       {"cmd", "read_text_file"},
+                       {"args", {{"source", (home.root() / "none").string()}}},
+                       {"window", "other"}})["err"],
+            "Nie udało się odczytać pliku: No such file or directory (os error 2)");
+}
+
+TEST(Testhost, ScriptedDialogsAnswerInOrderAndAreLogged) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  host.call({{"id", 1}, {"cmd", "testhost|dialogs"}, {"args", {{"answers", {true, "/tmp/a.db"}}}}});
+  EXPECT_EQ(host.call({{"id", 2},
+                       {"cmd", "plugin:dialog|confirm"},
+                       {"args", {{"message", "Na pewno?"}}}})["ok"],
+            true);
+  const json filter = {{"name", "Baza SQLite Kelvo"}, {"extensions", {"db", "sqlite", "sqlite3"}}};
+  EXPECT_EQ(host.call({{"id", 3},
+                       {"cmd", "plugin:dialog|open"},
+                       {"args",
+                        {{"options",
+                          {{"title", "Importuj dane Kelvo"},
+                           {"multiple", false},
+                           {"directory", false},
+                           {"filters", {filter}}}}}}})["ok"],
+            "/tmp/a.db");
+  EXPECT_EQ(
+      host.call({{"id", 4}, {"cmd", "plugin:dialog|confirm"}, {"args", {{"message", "?"}}}})["ok"],
+      false);
+  EXPECT_EQ(
+      host.call(
+          {{"id", 5}, {"cmd", "plugin:dialog|message"}, {"args", {{"message", "Gotowe"}}}})["ok"],
+      nullptr);
+  EXPECT_EQ(host.call({{"id", 6}, {"cmd", "testhost|dialog-log"}})["ok"], json::parse(R"([
+    {"name": "plugin:dialog|confirm", "args": {"message": "Na pewno?"}},
+    {"name": "plugin:dialog|open", "args": {"options": {"filters": [{"name": "Baza SQLite Kelvo",
+      "extensions": ["db", "sqlite", "sqlite3"]}], "multiple": false, "directory": false,
+      "title": "Importuj dane Kelvo"}}},
+    {"name": "plugin:dialog|confirm", "args": {"message": "?"}},
+    {"name": "plugin:dialog|message", "args": {"message": "Gotowe", "title": "Kelvo NOTES"}}
+  ])"));
+}
+
+TEST(Testhost, ServesAssetsAndTheStartScript) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  const json entry = host.call({{"id", 1}, {"cmd", "testhost|asset"}, {"args", {{"path", "/"}}}});
+  EXPECT_EQ(entry["ok"]["mime"], "text/html");
+  EXPECT_FALSE(entry["ok"]["base64"].get<std::string>().empty());
+  const json script = host.call({{"id", 2}, {"cmd", "testhost|start-script"}});
+  EXPECT_NE(script["ok"].get<std::string>().find("plugin:dialog|confirm"), std::string::npos);
+}
+
+TEST(Testhost, MalformedLineIsAnsweredAndReadingGoesOn) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  host.send("not a request");
+  const auto answer = host.read();
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE((*answer)["id"].is_null());
+  EXPECT_TRUE((*answer).contains("err"));
+  EXPECT_EQ(host.call(sql(1, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
+}
+
+}  // namespace
+}  // namespace kelvo

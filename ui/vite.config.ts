@@ -10,6 +10,8 @@ const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 export default defineConfig({
   root: here("./assets"),
   publicDir: false,
+  // The entry document sits in assets/; its "/src/..." script is the page's source folder.
+  resolve: { alias: [{ find: /^\/src\//, replacement: here("./src/") }] },
   plugins: [react()],
   server: { port: 1420, strictPort: true, fs: { allow: [here(".")] } },
   build: {

@@ -3,11 +3,11 @@
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
 
-import { chromium, type Browser, type Page } from "playwright-core";
+import { chromium, type Page } from "playwright-core";
 import { inject, onTestFinished } from "vitest";
 
 import { ARTIFACTS_DIR } from "./paths";
-import { servePage, type PageServer } from "./server";
+import { servePage } from "./server";
 import { TestHost, type DialogAnswer } from "./testhost";
 
 /** The window's first inner size and the smallest it can be made. */
@@ -44,24 +44,30 @@ export async function startKelvo(options: StartOptions = {}): Promise<Kelvo> {
   const closers: (() => Promise<void>)[] = [];
   let closing: Promise<void> | undefined;
   const close = () => {
-    closing ??= closers.reverse().reduce((done, next) => done.then(next), Promise.resolve());
+    closing ??= closeAll(closers.reverse());
     return closing;
   };
   onTestFinished(close);
 
-  const host = await TestHost.start({ dataHome: options.dataHome });
-  closers.push(() => host.close());
-  const server: PageServer = await servePage(host);
+  // The host and the browser page start side by side; whatever started is closed even if the other failed.
+  const [host, page] = await settleAll(
+    TestHost.start({ dataHome: options.dataHome }).then((started) => {
+      closers.push(() => started.close());
+      return started;
+    }),
+    chromium.connect(inject("chromiumEndpoint")).then(async (browser) => {
+      closers.push(() => browser.close());
+      const context = await browser.newContext({
+        viewport: options.viewport ?? VIEWPORTS.initial,
+        locale: "pl-PL",
+      });
+      return context.newPage();
+    }),
+  );
+  const server = await servePage(host);
   closers.push(() => server.close());
-  const browser: Browser = await chromium.connect(inject("chromiumEndpoint"));
-  closers.push(() => browser.close());
-
   if (options.dialogs !== undefined) await host.queueDialogs(options.dialogs);
-  const context = await browser.newContext({
-    viewport: options.viewport ?? VIEWPORTS.initial,
-    locale: "pl-PL",
-  });
-  const page = await context.newPage();
+
   const pageErrors: string[] = [];
   page.on("pageerror", (error) => pageErrors.push(error.message));
   page.on("console", (message) => {
@@ -82,4 +88,19 @@ export async function startKelvo(options: StartOptions = {}): Promise<Kelvo> {
     },
     close,
   };
+}
+
+/** Waits for both; rejects with the first failure only once neither is still running. */
+async function settleAll<A, B>(a: Promise<A>, b: Promise<B>): Promise<[A, B]> {
+  const [first, second] = await Promise.allSettled([a, b]);
+  if (first.status === "rejected") throw first.reason;
+  if (second.status === "rejected") throw second.reason;
+  return [first.value, second.value];
+}
+
+/** Runs every closer in order, even after one fails; rejects with the first failure. */
+async function closeAll(closers: (() => Promise<void>)[]): Promise<void> {
+  const failures: unknown[] = [];
+  for (const closer of closers) await closer().catch((error: unknown) => failures.push(error));
+  if (failures.length > 0) throw failures[0];
 }

@@ -100,8 +100,9 @@ describe("the channel", () => {
 });
 
 describe("alert and confirm", () => {
-  test("alert returns at once and the host is asked for a message box", async () => {
+  test("alert returns at once and the host is asked for a message box, also after a reload", async () => {
     const kelvo = await startKelvo();
+    await kelvo.page.reload();
     expect(await kelvo.page.evaluate(() => alert("x"))).toBeUndefined();
     await expect
       .poll(async () => (await kelvo.host.dialogLog()).map((entry) => [entry.name, entry.args.message]))

@@ -131,7 +131,9 @@ describe("opening a detail", () => {
     const seededAt = (await noteByTitle(kelvo, "Okna")).updated_at as string;
     await rowOfOkna.getByRole("button", { name: "Przesuń w górę" }).dblclick();
     // The presses reached the order button (a move writes every sibling), and the editor stayed shut.
-    await expect.poll(async () => (await noteByTitle(kelvo, "Dach")).updated_at > seededAt).toBe(true);
+    await expect
+      .poll(async () => String((await noteByTitle(kelvo, "Dach")).updated_at) > seededAt)
+      .toBe(true);
     await page.waitForTimeout(400);
     expect(await projectList(page).count()).toBe(1);
     await button(page, "Dach").dblclick();

@@ -85,7 +85,11 @@ async function invoke(
     sendAnswer(response, 200, { err: `Command ${call.name} not found` });
     return;
   }
-  sendAnswer(response, 200, await host.request(call.name, call.args, "main"));
+  // When the testhost has died, the reason goes back as the error text, so the page's promise settles.
+  const answer = await host
+    .request(call.name, call.args, "main")
+    .catch((error: unknown) => ({ err: error instanceof Error ? error.message : String(error) }));
+  sendAnswer(response, 200, answer);
 }
 
 function parseCall(body: string): { name: string; args: Record<string, unknown> } | undefined {

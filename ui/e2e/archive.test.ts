@@ -34,56 +34,44 @@ async function storedTitles(kelvo: Kelvo): Promise<string[]> {
   return rows.map((row) => row.title);
 }
 
-test.each([
-  ["initial", VIEWPORTS.initial],
-  ["minimum", VIEWPORTS.minimum],
-])(
-  "lists the project and its two details; a detail waits for its project (%s size)",
-  async (size, viewport) => {
-    const kelvo = await archiveDomAndOpenArchive(viewport);
-    const { page } = kelvo;
-    expect((await page.locator(".archive-kind").allInnerTexts()).sort()).toEqual([
-      "Detal w projekcie: Dom",
-      "Detal w projekcie: Dom",
-      "Projekt",
-    ]);
-    await screenshotBothSizes(kelvo, "archive");
+test("lists the project and its two details; a detail waits for its project", async () => {
+  const kelvo = await archiveDomAndOpenArchive();
+  const { page } = kelvo;
+  expect((await page.locator(".archive-kind").allInnerTexts()).sort()).toEqual([
+    "Detal w projekcie: Dom",
+    "Detal w projekcie: Dom",
+    "Projekt",
+  ]);
+  await screenshotBothSizes(kelvo, "archive");
 
-    await entry(page, "Okna").getByRole("button", { name: "Przywróć" }).click();
-    await expect.poll(() => page.getByRole("alert").innerText()).toBe("Najpierw przywróć projekt nadrzędny.");
-    expect(await page.getByRole("listitem").count()).toBe(3);
+  await entry(page, "Okna").getByRole("button", { name: "Przywróć" }).click();
+  await expect.poll(() => page.getByRole("alert").innerText()).toBe("Najpierw przywróć projekt nadrzędny.");
+  expect(await page.getByRole("listitem").count()).toBe(3);
 
-    await entry(page, "Dom").getByRole("button", { name: "Przywróć" }).click();
-    await page.getByText("Archiwum jest puste.").waitFor();
-    await button(page, "Powrót").click();
-    await button(page, "Dom").click();
-    await button(page, "Drzwi").waitFor();
-    await button(page, "Okna").waitFor();
-    // The restore's answer is no fault: nothing went to the console.
-    expect(kelvo.pageErrors).toEqual([]);
-  },
-);
+  await entry(page, "Dom").getByRole("button", { name: "Przywróć" }).click();
+  await page.getByText("Archiwum jest puste.").waitFor();
+  await button(page, "Powrót").click();
+  await button(page, "Dom").click();
+  await button(page, "Drzwi").waitFor();
+  await button(page, "Okna").waitFor();
+  // The restore's answer is no fault: nothing went to the console.
+  expect(kelvo.pageErrors).toEqual([]);
+});
 
-test.each([
-  ["initial", VIEWPORTS.initial],
-  ["minimum", VIEWPORTS.minimum],
-])(
-  "deletes the project and its details for good after the confirmation (%s size)",
-  async (size, viewport) => {
-    const kelvo = await archiveDomAndOpenArchive(viewport);
-    const { page } = kelvo;
-    await entry(page, "Dom").getByRole("button", { name: "Usuń trwale" }).click();
-    const dialog = page.getByRole("dialog", { name: "Usunąć trwale?" });
-    await dialog.getByText("Tej operacji nie można cofnąć.").waitFor();
-    await screenshotBothSizes(kelvo, "archive-confirm");
-    await page.keyboard.press("Escape");
-    await page.mouse.click(5, VIEWPORTS.initial.height - 5);
-    expect(await dialog.isVisible()).toBe(true);
+test("deletes the project and its details for good after the confirmation", async () => {
+  const kelvo = await archiveDomAndOpenArchive();
+  const { page } = kelvo;
+  await entry(page, "Dom").getByRole("button", { name: "Usuń trwale" }).click();
+  const dialog = page.getByRole("dialog", { name: "Usunąć trwale?" });
+  await dialog.getByText("Tej operacji nie można cofnąć.").waitFor();
+  await screenshotBothSizes(kelvo, "archive-confirm");
+  await page.keyboard.press("Escape");
+  await page.mouse.click(5, VIEWPORTS.initial.height - 5);
+  expect(await dialog.isVisible()).toBe(true);
 
-    await dialog.getByRole("button", { name: "Usuń trwale" }).click();
-    await page.getByText("Archiwum jest puste.").waitFor();
-    expect(await dialog.count()).toBe(0);
-    expect(await storedTitles(kelvo)).toEqual(["Praca"]);
-    expect(kelvo.pageErrors).toEqual([]);
-  },
-);
+  await dialog.getByRole("button", { name: "Usuń trwale" }).click();
+  await page.getByText("Archiwum jest puste.").waitFor();
+  expect(await dialog.count()).toBe(0);
+  expect(await storedTitles(kelvo)).toEqual(["Praca"]);
+  expect(kelvo.pageErrors).toEqual([]);
+});

@@ -144,6 +144,18 @@ describe("properties of the merge", () => {
     expect((await repo.createNote(null, "next")).title).toBe("next");
   });
 
+  test("a note whose parent comes only later in the merge fails it, even among other new notes", async () => {
+    // Sorted by parent, F's parent M (a detail of P, as another installation might nest) comes after F.
+    const M = "05000000-0000-4000-8000-000000000001";
+    const F = "06000000-0000-4000-8000-000000000001";
+    const data = {
+      notes: [note(P, T1), note(M, T1, { parentId: P }), note(F, T1, { parentId: M })],
+      tombstones: [],
+    };
+    await expect(repo.mergeSyncData(data)).rejects.toMatch(/FOREIGN KEY constraint/);
+    expect(await snapshot()).toEqual({ notes: [], tombstones: [] });
+  });
+
   test("an element that is no record at all fails the merge before anything is kept", async () => {
     await seed([note(P, T1)]);
     const before = await snapshot();

@@ -5,7 +5,8 @@
 // every decision is the one a lookup per record would make at that point of the merge. The writes are
 // sent without waiting for each answer: the bridge runs one identity's requests strictly in arrival
 // order, so they apply in the order sent, and one that fails makes the whole merge fail, which the
-// caller's transaction rolls back.
+// caller's transaction rolls back. Runs of new notes and all tombstone records go as multi-row
+// statements, which end exactly as their rows would one by one (see `insertRun`).
 import type { NoteSession } from "./note-session";
 import { isProject, type Note, type Tombstone } from "./records";
 
@@ -22,6 +23,9 @@ export interface MergeSummary {
   skipped: number;
 }
 
+/** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
+const ROWS_PER_STATEMENT = 500;
+
 /** Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. */
 export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<MergeSummary> {
   const summary: MergeSummary = { added: 0, updated: 0, deleted: 0, skipped: 0 };
@@ -31,8 +35,11 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
   const fileTombstones = new Map<string, Tombstone>();
   for (const tombstone of data.tombstones) fileTombstones.set(tombstone.noteId, tombstone);
 
+  // The records do not touch `notes`, so sending them ahead of the deletions changes nothing.
+  for (let start = 0; start < data.tombstones.length; start += ROWS_PER_STATEMENT) {
+    writes.add(tx.recordTombstones(data.tombstones.slice(start, start + ROWS_PER_STATEMENT)));
+  }
   for (const tombstone of data.tombstones) {
-    writes.add(tx.recordTombstone(tombstone.noteId, tombstone.deletedAt));
     const note = local.get(tombstone.noteId);
     if (note === undefined || !(tombstone.deletedAt > note.updatedAt)) continue;
     if (isProject(note)) writes.add(tx.deleteChildren(tombstone.noteId));
@@ -41,6 +48,11 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
     summary.deleted += 1;
   }
 
+  // New notes wait here to go out together; anything else sent first sends them, to keep the order.
+  const insertRun: Note[] = [];
+  const sendInsertRun = () => {
+    if (insertRun.length > 0) writes.add(tx.insertNotes(insertRun.splice(0)));
+  };
   for (const note of [...data.notes].sort(compareForMerge)) {
     const tombstone = fileTombstones.get(note.id);
     if (tombstone !== undefined && tombstone.deletedAt >= note.updatedAt) {
@@ -49,9 +61,19 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
     }
     const localNote = local.get(note.id);
     if (localNote === undefined) {
-      writes.add(tx.insertNote(note));
+      // A statement checks `parent_id` only when it ends, so a note whose parent is not there yet
+      // goes alone: it fails just where a statement of its own fails, never rescued by a later row.
+      const parentId = note.parentId ?? null;
+      if (parentId !== null && local.get(parentId) === undefined) {
+        sendInsertRun();
+        writes.add(tx.insertNotes([note]));
+      } else {
+        insertRun.push(note);
+        if (insertRun.length === ROWS_PER_STATEMENT) sendInsertRun();
+      }
       summary.added += 1;
     } else if (note.updatedAt > localNote.updatedAt) {
+      sendInsertRun();
       writes.add(tx.replaceNote(note));
       summary.updated += 1;
     } else {
@@ -61,6 +83,7 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
     local.set(note.id, { parentId: note.parentId ?? null, updatedAt: note.updatedAt });
   }
 
+  sendInsertRun();
   await writes.finish();
   return summary;
 }

@@ -160,18 +160,7 @@ export class NoteSession {
   async insertNotes(notes: readonly Note[]): Promise<void> {
     await this.db.execute(
       `INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES ${rowPlaceholders(notes.length, 10)}`,
-      notes.flatMap((note) => [
-        note.id,
-        note.parentId,
-        note.title,
-        note.body,
-        note.sortOrder,
-        note.status,
-        note.createdAt,
-        note.updatedAt,
-        note.completedAt,
-        note.archivedAt,
-      ]),
+      notes.flatMap((note) => [note.id, ...columnsAfterId(note)]),
     );
   }
 

@@ -29,7 +29,7 @@ const ROWS_PER_STATEMENT = 500;
 /** Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. */
 export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<MergeSummary> {
   const summary: MergeSummary = { added: 0, updated: 0, deleted: 0, skipped: 0 };
-  const local = new LocalNotes(await tx.listAllForSync());
+  const local = new LocalNotes(await tx.listNoteVersions());
   const writes = new PipelinedWrites();
 
   const fileTombstones = new Map<string, Tombstone>();
@@ -115,7 +115,7 @@ class LocalNotes {
   private readonly children = new Map<string, Set<string>>();
   private readonly notes = new Map<string, LocalNote>();
 
-  constructor(notes: readonly Note[]) {
+  constructor(notes: readonly Pick<Note, "id" | "parentId" | "updatedAt">[]) {
     for (const note of notes) this.set(note.id, { parentId: note.parentId, updatedAt: note.updatedAt });
   }
 

@@ -94,6 +94,16 @@ export class NoteSession {
     return rows.map(rowToNote);
   }
 
+  /** Each note's identifier, parent and last change: what a merge compares, without the texts. */
+  async listNoteVersions(): Promise<Pick<Note, "id" | "parentId" | "updatedAt">[]> {
+    const rows = await this.db.select("SELECT id, parent_id, updated_at FROM notes");
+    return rows.map((row) => ({
+      id: row.id as string,
+      parentId: (row.parent_id ?? null) as string | null,
+      updatedAt: row.updated_at as string,
+    }));
+  }
+
   async listTombstones(): Promise<Tombstone[]> {
     const rows = await this.db.select(
       "SELECT note_id, deleted_at FROM sync_tombstones ORDER BY deleted_at ASC",

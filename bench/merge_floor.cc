@@ -1,9 +1,11 @@
-// The floor of the merge benchmark: what SQLite itself needs for the writes of merging the benchmark's
-// exchange file into an empty database (10,000 note inserts and 1,000 tombstone records), in one
-// transaction with one prepared statement each, on a Kelvo database file (WAL, foreign keys on).
-// Prints the time in milliseconds. Usage: kelvo_merge_floor [projects] [details] [tombstones]
+// The floor of the merge benchmark: what SQLite itself needs for the writes of merging the
+// benchmark's exchange file into an empty database (10,000 note inserts and 1,000 tombstone
+// records), in one transaction with one prepared statement each, on a Kelvo database file (WAL,
+// foreign keys on). Prints the time in milliseconds. Usage: kelvo_merge_floor [projects] [details]
+// [tombstones]
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,22 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of this process so far (user and system), in milliseconds: unlike the wall clock,
+// it hardly moves with the load of the machine.
+double cpu_ms() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Times {
+  double wall_ms;
+  double cpu_ms;
+};
 
 constexpr char kInsertNote[] =
     "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, "
@@ -49,7 +67,7 @@ void step(sqlite3_stmt* statement, const char* what) {
   sqlite3_clear_bindings(statement);
 }
 
-double merge_writes(sqlite3* db, int projects, int details, int tombstones) {
+Times merge_writes(sqlite3* db, int projects, int details, int tombstones) {
   const auto prepare = [&](const char* sql) {
     sqlite3_stmt* statement = nullptr;
     check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK, "prepare");
@@ -71,6 +89,7 @@ double merge_writes(sqlite3* db, int projects, int details, int tombstones) {
   };
 
   const auto started = Clock::now();
+  const double cpu_started = cpu_ms();
   check(sqlite3_exec(db, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) == SQLITE_OK,
         "begin");
   for (int t = 0; t < tombstones; ++t) {
@@ -84,7 +103,8 @@ double merge_writes(sqlite3* db, int projects, int details, int tombstones) {
     for (int d = 0; d < details; ++d) insert(id_of('2', p * details + d), &parent, d + 1);
   }
   check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
-  return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  return {std::chrono::duration<double, std::milli>(Clock::now() - started).count(),
+          cpu_ms() - cpu_started};
 }
 
 }  // namespace
@@ -109,9 +129,11 @@ int main(int argc, char** argv) {
     check(sqlite3_open((home / "com.kelvo.notes" / "kelvo.db").c_str(), &raw) == SQLITE_OK, "open");
     kelvo::SqliteDb db(raw);
     sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    const double ms = merge_writes(db.get(), projects, details, tombstones);
-    std::printf("SQLite floor: %d note inserts + %d tombstone records in one transaction: %.1f ms\n",
-                projects * (details + 1), tombstones, ms);
+    const Times floor = merge_writes(db.get(), projects, details, tombstones);
+    std::printf(
+        "SQLite floor, %d note inserts + %d tombstone records in one transaction: %.0f ms "
+        "(processor %.0f ms)\n",
+        projects * (details + 1), tombstones, floor.wall_ms, floor.cpu_ms);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench failed: %s\n", e.what());
     status = 1;

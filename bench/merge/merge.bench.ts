@@ -3,6 +3,8 @@
 // 10,000 notes (1,000 projects x 9 details) and 1,000 tombstones, (a) into an empty database and
 // (b) into one that holds the same notes. The floor, SQLite's own time for the writes of (a), is
 // printed by kelvo_merge_floor just before (bench/merge/run).
+import { readdirSync, readFileSync } from "node:fs";
+
 import { expect, test } from "vitest";
 
 import { NoteRepository } from "../../ui/src/store/note-repository";
@@ -60,19 +62,54 @@ function exchangeText(): string {
   return serializeExchangeFile(buildExchangeFile(notes, tombstones, STAMP));
 }
 
-async function timed<T>(work: () => Promise<T>): Promise<[number, T]> {
-  const started = performance.now();
-  const result = await work();
-  return [performance.now() - started, result];
+/** Processor time (user and system) of the testhost this file started, in milliseconds. */
+function hostCpuMs(): number {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat: string;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch {
+      continue; // gone meanwhile
+    }
+    // "pid (comm) state ppid ...": utime and stime are the 12th and 13th fields after the name.
+    const [, comm = "", rest = ""] = /^\d+ \((.*)\) (.*)$/s.exec(stat) ?? [];
+    const fields = rest.split(" ");
+    if (comm !== "kelvo-testhost" || Number(fields[1]) !== process.pid)
+      continue;
+    return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100; // USER_HZ is 100 on Linux
+  }
+  throw new Error("the testhost's process was not found");
 }
 
-const describeRuns = (label: string, times: number[]) => {
-  const sorted = [...times].sort((a, b) => a - b);
-  const median = sorted[Math.floor(sorted.length / 2)] ?? NaN;
+interface Run {
+  wallMs: number;
+  /** The page's side and the host together. */
+  cpuMs: number;
+}
+
+async function timed<T>(work: () => Promise<T>): Promise<[Run, T]> {
+  const hostBefore = hostCpuMs();
+  const pageBefore = process.cpuUsage();
+  const started = performance.now();
+  const result = await work();
+  const wallMs = performance.now() - started;
+  const page = process.cpuUsage(pageBefore);
+  const cpuMs = (page.user + page.system) / 1000 + hostCpuMs() - hostBefore;
+  return [{ wallMs, cpuMs }, result];
+}
+
+const median = (values: number[]) =>
+  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] ?? NaN;
+
+function describeRuns(label: string, runs: Run[]): void {
+  const wall = runs.map((run) => run.wallMs);
+  const cpu = runs.map((run) => run.cpuMs);
   console.log(
-    `${label}: median ${median.toFixed(0)} ms, best ${(sorted[0] ?? NaN).toFixed(0)} ms over ${times.length} runs`,
+    `${label}: median ${median(wall).toFixed(0)} ms (best ${Math.min(...wall).toFixed(0)} ms), ` +
+      `processor of page and host ${median(cpu).toFixed(0)} ms, over ${runs.length} runs`,
   );
-};
+}
 
 test("merge of 10,000 notes and 1,000 tombstones", async () => {
   const repo = new NoteRepository();
@@ -82,8 +119,8 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
     `exchange file: ${notes} notes, ${TOMBSTONES} tombstones, ${(text.length / 1e6).toFixed(1)} MB of text`,
   );
 
-  const intoEmpty: number[] = [];
-  const intoSame: number[] = [];
+  const intoEmpty: Run[] = [];
+  const intoSame: Run[] = [];
   for (let run = 0; run < RUNS; run++) {
     await clearDatabase();
     const [empty, added] = await timed(() =>
@@ -114,7 +151,7 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
     for (let index = 0; index < lookups; index++)
       await repo.getNote(idOf("1", index));
   });
-  const perRequest = (awaited * 1000) / lookups;
+  const perRequest = (awaited.wallMs * 1000) / lookups;
   console.log(
     `one awaited request (getNote): ${perRequest.toFixed(0)} us; ${TOMBSTONES * 2 + notes * 2} such requests would take ${((perRequest * (TOMBSTONES * 2 + notes * 2)) / 1e6).toFixed(1)} s`,
   );

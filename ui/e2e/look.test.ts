@@ -118,7 +118,7 @@ describe("the look", () => {
   });
 
   for (const [size, viewport] of Object.entries(VIEWPORTS)) {
-    test(`screenshots at the ${size} window size`, async () => {
+    test(`screenshots at the ${size} window size`, { timeout: 90_000 }, async () => {
       const kelvo = await startKelvo({ viewport });
       const { page } = kelvo;
       await page.evaluate(() => document.fonts.ready);

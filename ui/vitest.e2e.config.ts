@@ -8,7 +8,8 @@ export default defineConfig({
     globalSetup: ["e2e/global-setup.ts"],
     // Each test runs a sanitizer build of the host and a browser page; two at a time fit two cores.
     maxWorkers: 2,
-    testTimeout: 30_000,
+    // Generous: the host is a sanitizer build, and a busy two-core machine slows every step several times.
+    testTimeout: 60_000,
     hookTimeout: 60_000,
   },
 });

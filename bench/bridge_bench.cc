@@ -1,10 +1,14 @@
 // The cost of the SQL bridge: N "plugin:sql|execute" inserts and N "plugin:sql|select" reads by
 // primary key through the router in-process, against the same statements on one prepared SQLite
-// statement each. Prints both times and their ratio. Usage: kelvo_bridge_bench [N]
+// statement each. The inserts run inside one transaction on both sides, so that the disk's flushes
+// do not hide the bridge's own cost. Each side runs five times on a fresh file and its best time
+// counts; times are processor time. Prints both times and their ratio. Usage: kelvo_bridge_bench
+// [N]
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -20,7 +24,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using kelvo::Json;
 
 constexpr char kInsert[] =
@@ -35,10 +38,30 @@ void check(bool ok, const std::string& what) {
 }
 
 // Waits for each answer before sending the next request, as the page's awaited calls do.
-double through_router(int n) {
-  kelvo::SqlBridge bridge({{"sqlite:bench-router.db", kelvo::kelvo_migrations()}},
-                          kelvo::application_data_dir);
-  check(bridge.preload({"sqlite:bench-router.db"}).ok(), "preload");
+struct Times {
+  double inserts;
+  double selects;
+  double total() const { return inserts + selects; }
+};
+
+// Processor time of the whole process (every thread, user and system): unlike the wall clock it
+// hardly moves with the load of a shared machine, and it still counts the bridge's thread
+// hand-offs.
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double seconds_since(double start) { return cpu_seconds() - start; }
+
+Times through_router(int n, const std::string& file) {
+  const std::string db = "sqlite:" + file;
+  kelvo::SqlBridge bridge({{db, kelvo::kelvo_migrations()}}, kelvo::application_data_dir);
+  check(bridge.preload({db}).ok(), "preload");
   kelvo::ScriptedDialogs dialogs;
   const auto app = kelvo::make_app_descriptor(kelvo::kelvo_migrations());
   kelvo::HostRouter router(app.permissions, bridge, dialogs);
@@ -49,25 +72,31 @@ double through_router(int n) {
     auto result = answer.get_future().get();
     check(result.ok(), result.ok() ? "" : result.error());
   };
-  const auto started = Clock::now();
+  const auto execute = [&](const char* query, nlohmann::json values) {
+    send("plugin:sql|execute", {{"db", db}, {"query", query}, {"values", std::move(values)}});
+  };
+  Times times{};
+  auto started = cpu_seconds();
+  execute("BEGIN IMMEDIATE TRANSACTION", nlohmann::json::array());
+  for (int i = 0; i < n; ++i) execute(kInsert, {note_id(i), "Projekt " + std::to_string(i), i + 1});
+  execute("COMMIT", nlohmann::json::array());
+  times.inserts = seconds_since(started);
+  started = cpu_seconds();
   for (int i = 0; i < n; ++i) {
-    send("plugin:sql|execute", {{"db", "sqlite:bench-router.db"},
-                                {"query", kInsert},
-                                {"values", {note_id(i), "Projekt " + std::to_string(i), i + 1}}});
+    send("plugin:sql|select", {{"db", db}, {"query", kSelect}, {"values", {note_id(i)}}});
   }
-  for (int i = 0; i < n; ++i) {
-    send("plugin:sql|select",
-         {{"db", "sqlite:bench-router.db"}, {"query", kSelect}, {"values", {note_id(i)}}});
-  }
-  return std::chrono::duration<double>(Clock::now() - started).count();
+  times.selects = seconds_since(started);
+  return times;
 }
 
-double raw_sqlite(int n, const std::filesystem::path& folder) {
-  kelvo::SqlBridge setup({{"sqlite:bench-raw.db", kelvo::kelvo_migrations()}},
+Times raw_sqlite(int n, const std::string& file) {
+  kelvo::SqlBridge setup({{"sqlite:" + file, kelvo::kelvo_migrations()}},
                          kelvo::application_data_dir);
-  check(setup.preload({"sqlite:bench-raw.db"}).ok(), "preload");
+  check(setup.preload({"sqlite:" + file}).ok(), "preload");
+  check(setup.close("sqlite:" + file).ok(), "close");
   sqlite3* raw = nullptr;
-  check(sqlite3_open((folder / "bench-raw.db").c_str(), &raw) == SQLITE_OK, "open");
+  const auto path = kelvo::application_data_dir().value() / file;
+  check(sqlite3_open(path.c_str(), &raw) == SQLITE_OK, "open");
   kelvo::SqliteDb db(raw);
   sqlite3_busy_timeout(db.get(), 5000);
   sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
@@ -78,7 +107,11 @@ double raw_sqlite(int n, const std::filesystem::path& folder) {
   };
   auto insert = prepare(kInsert);
   auto select = prepare(kSelect);
-  const auto started = Clock::now();
+  Times times{};
+  auto started = cpu_seconds();
+  check(
+      sqlite3_exec(db.get(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr) == SQLITE_OK,
+      "begin");
   for (int i = 0; i < n; ++i) {
     const std::string id = note_id(i), title = "Projekt " + std::to_string(i);
     sqlite3_bind_text(insert.get(), 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -87,6 +120,9 @@ double raw_sqlite(int n, const std::filesystem::path& folder) {
     check(sqlite3_step(insert.get()) == SQLITE_DONE, "insert");
     sqlite3_reset(insert.get());
   }
+  check(sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
+  times.inserts = seconds_since(started);
+  started = cpu_seconds();
   for (int i = 0; i < n; ++i) {
     const std::string id = note_id(i);
     sqlite3_bind_text(select.get(), 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -95,7 +131,23 @@ double raw_sqlite(int n, const std::filesystem::path& folder) {
     check(columns == 10, "select");
     sqlite3_reset(select.get());
   }
-  return std::chrono::duration<double>(Clock::now() - started).count();
+  times.selects = seconds_since(started);
+  return times;
+}
+
+template <class Run>
+Times best_of_five(Run run) {
+  Times best{1e9, 1e9};
+  for (int round = 0; round < 5; ++round) {
+    const Times t = run("bench-" + std::to_string(round) + ".db");
+    best = {std::min(best.inserts, t.inserts), std::min(best.selects, t.selects)};
+  }
+  return best;
+}
+
+void print(const char* label, const Times& t, int n) {
+  std::printf("%-42s inserts %7.1f ms, selects %7.1f ms, %6.2f us per statement (CPU)\n", label,
+              t.inserts * 1e3, t.selects * 1e3, t.total() * 1e6 / (2 * n));
 }
 
 }  // namespace
@@ -106,17 +158,16 @@ int main(int argc, char** argv) {
   check(mkdtemp(pattern) != nullptr, "mkdtemp");
   const std::filesystem::path home = pattern;
   setenv("XDG_DATA_HOME", pattern, 1);
-  const auto folder = home / "com.kelvo.notes";
   try {
-    const double raw = raw_sqlite(n, folder);
-    const double bridge = through_router(n);
-    std::printf("statements: %d inserts + %d selects by primary key (WAL, synchronous=FULL)\n", n,
-                n);
-    std::printf("raw SQLite, one prepared statement each: %.3f s (%.1f us per statement)\n", raw,
-                raw * 1e6 / (2 * n));
-    std::printf("through the router and bridge:          %.3f s (%.1f us per statement)\n", bridge,
-                bridge * 1e6 / (2 * n));
-    std::printf("ratio bridge / raw: %.2f\n", bridge / raw);
+    const Times raw = best_of_five([&](const std::string& f) { return raw_sqlite(n, "raw-" + f); });
+    const Times bridge =
+        best_of_five([&](const std::string& f) { return through_router(n, "router-" + f); });
+    std::printf("%d inserts in one transaction, then %d selects by primary key\n", n, n);
+    print("raw SQLite, one prepared statement each:", raw, n);
+    print("through the router and the bridge:", bridge, n);
+    std::printf("ratio bridge / raw: inserts %.2f, selects %.2f, all %.2f\n",
+                bridge.inserts / raw.inserts, bridge.selects / raw.selects,
+                bridge.total() / raw.total());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench failed: %s\n", e.what());
     std::filesystem::remove_all(home);

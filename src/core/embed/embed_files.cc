@@ -54,7 +54,7 @@ std::string page_source(const fs::path& dir) {
   }
   out << "}  // namespace\n\nAssetStore AssetStore::embedded() {\n  return AssetStore({\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string key = "/" + fs::relative(files[i], dir).generic_string();
+    const std::string key = (fs::path("/") / fs::relative(files[i], dir)).generic_string();
     const std::string size = std::to_string(fs::file_size(files[i]));
     out << "      {" << literal(key) << ", {kFile" << i << ", " << size << "}},\n";
   }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -58,20 +59,10 @@ double cpu_seconds() {
 
 double seconds_since(double start) { return cpu_seconds() - start; }
 
-Times through_router(int n, const std::string& file) {
-  const std::string db = "sqlite:" + file;
-  kelvo::SqlBridge bridge({{db, kelvo::kelvo_migrations()}}, kelvo::application_data_dir);
-  check(bridge.preload({db}).ok(), "preload");
-  kelvo::ScriptedDialogs dialogs;
-  const auto app = kelvo::make_app_descriptor(kelvo::kelvo_migrations());
-  kelvo::HostRouter router(app.permissions, bridge, dialogs);
-  const auto send = [&](const char* name, nlohmann::json args) {
-    std::promise<kelvo::Result<Json>> answer;
-    router.route({name, std::move(args), "main"},
-                 [&](kelvo::Result<Json> r) { answer.set_value(std::move(r)); });
-    auto result = answer.get_future().get();
-    check(result.ok(), result.ok() ? "" : result.error());
-  };
+using Send = std::function<void(const char* request, nlohmann::json args)>;
+
+// The page's statements as requests, each awaited before the next is sent.
+Times run_requests(int n, const std::string& db, const Send& send) {
   const auto execute = [&](const char* query, nlohmann::json values) {
     send("plugin:sql|execute", {{"db", db}, {"query", query}, {"values", std::move(values)}});
   };
@@ -87,6 +78,36 @@ Times through_router(int n, const std::string& file) {
   }
   times.selects = seconds_since(started);
   return times;
+}
+
+Times through_router(int n, const std::string& file) {
+  const std::string db = "sqlite:" + file;
+  kelvo::SqlBridge bridge({{db, kelvo::kelvo_migrations()}}, kelvo::application_data_dir);
+  check(bridge.preload({db}).ok(), "preload");
+  kelvo::ScriptedDialogs dialogs;
+  const auto app = kelvo::make_app_descriptor(kelvo::kelvo_migrations());
+  kelvo::HostRouter router(app.permissions, bridge, dialogs);
+  return run_requests(n, db, [&](const char* request, nlohmann::json args) {
+    std::promise<kelvo::Result<Json>> answer;
+    router.route({request, std::move(args), "main"},
+                 [&](kelvo::Result<Json> r) { answer.set_value(std::move(r)); });
+    auto result = answer.get_future().get();
+    check(result.ok(), result.ok() ? "" : result.error());
+  });
+}
+
+// The bridge's own share: the same requests on the calling thread, without router or workers.
+Times bridge_direct(int n, const std::string& file) {
+  const std::string db = "sqlite:" + file;
+  kelvo::SqlBridge bridge({{db, kelvo::kelvo_migrations()}}, kelvo::application_data_dir);
+  check(bridge.preload({db}).ok(), "preload");
+  return run_requests(n, db, [&](const char* request, nlohmann::json args) {
+    const std::string query = args["query"];
+    auto result = std::string_view(request) == "plugin:sql|select"
+                      ? bridge.select(db, query, args["values"])
+                      : bridge.execute(db, query, args["values"]);
+    check(result.ok(), result.ok() ? "" : result.error());
+  });
 }
 
 Times raw_sqlite(int n, const std::string& file) {
@@ -146,7 +167,7 @@ Times best_of_five(Run run) {
 }
 
 void print(const char* label, const Times& t, int n) {
-  std::printf("%-42s inserts %7.1f ms, selects %7.1f ms, %6.2f us per statement (CPU)\n", label,
+  std::printf("%-46s inserts %7.1f ms, selects %7.1f ms, %6.2f us per statement (CPU)\n", label,
               t.inserts * 1e3, t.selects * 1e3, t.total() * 1e6 / (2 * n));
 }
 
@@ -162,8 +183,11 @@ int main(int argc, char** argv) {
     const Times raw = best_of_five([&](const std::string& f) { return raw_sqlite(n, "raw-" + f); });
     const Times bridge =
         best_of_five([&](const std::string& f) { return through_router(n, "router-" + f); });
+    const Times direct =
+        best_of_five([&](const std::string& f) { return bridge_direct(n, "direct-" + f); });
     std::printf("%d inserts in one transaction, then %d selects by primary key\n", n, n);
     print("raw SQLite, one prepared statement each:", raw, n);
+    print("bridge called directly (no thread hand-off):", direct, n);
     print("through the router and the bridge:", bridge, n);
     std::printf("ratio bridge / raw: inserts %.2f, selects %.2f, all %.2f\n",
                 bridge.inserts / raw.inserts, bridge.selects / raw.selects,

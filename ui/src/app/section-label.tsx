@@ -2,7 +2,8 @@
 // editing ends only by confirming or cancelling, never by losing the focus.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 
-import { CheckIcon, CloseIcon, PencilIcon } from "../controls/icons";
+import { ConfirmCancelButtons } from "../controls/confirm-cancel-buttons";
+import { PencilIcon } from "../controls/icons";
 import { readHeaderLabel, saveHeaderLabel } from "./header-label";
 
 export function SectionLabel() {
@@ -40,24 +41,12 @@ export function SectionLabel() {
   return (
     <div className="brand-title-editor">
       <LabelField value={draft} onChange={setDraft} onConfirm={confirm} onCancel={cancel} />
-      <button
-        type="button"
-        className="mini-icon-button confirm-button"
-        title="Zapisz"
-        aria-label="Zapisz nazwę"
-        onClick={confirm}
-      >
-        <CheckIcon size={16} />
-      </button>
-      <button
-        type="button"
-        className="mini-icon-button cancel-button"
-        title="Anuluj"
-        aria-label="Anuluj edycję"
-        onClick={cancel}
-      >
-        <CloseIcon size={16} />
-      </button>
+      <ConfirmCancelButtons
+        confirmName="Zapisz nazwę"
+        cancelName="Anuluj edycję"
+        onConfirm={confirm}
+        onCancel={cancel}
+      />
     </div>
   );
 }

@@ -2,7 +2,7 @@
 // removes it on cancel or after a successful save, so a failed save keeps the typed text.
 import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from "react";
 
-import { CheckIcon, CloseIcon } from "./icons";
+import { ConfirmCancelButtons } from "./confirm-cancel-buttons";
 
 interface InlineTitleFormProps {
   placeholder: string;
@@ -43,18 +43,7 @@ export function InlineTitleForm({ placeholder, onSave, onCancel }: InlineTitleFo
         onChange={(event) => setText(event.target.value)}
         onKeyDown={onKeyDown}
       />
-      <button type="submit" className="mini-icon-button confirm-button" title="Zapisz" aria-label="Zapisz">
-        <CheckIcon size={16} />
-      </button>
-      <button
-        type="button"
-        className="mini-icon-button cancel-button"
-        title="Anuluj"
-        aria-label="Anuluj"
-        onClick={onCancel}
-      >
-        <CloseIcon size={16} />
-      </button>
+      <ConfirmCancelButtons confirmName="Zapisz" cancelName="Anuluj" onCancel={onCancel} />
     </form>
   );
 }

@@ -1,12 +1,12 @@
 // The emergency flows of the header menu: a byte-for-byte copy of the database file, and putting such
 // a copy in place of the current database after the host has backed that one up beside it.
-import { logFailure } from "../app/diagnostic-log";
 import { reloadInterface } from "../app/reload-interface";
 import { callHost } from "../host/call-host";
 import { noteRepository, type NoteRepository } from "../store/note-repository";
 import { RELOAD_NOTICE } from "./exchange-flows";
 import { databaseCopyName } from "./file-names";
 import { askConfirmation, chooseOpenPath, chooseSavePath } from "./host-dialogs";
+import { runReported } from "./run-reported";
 
 export const COPY_DONE = "Kopia bazy danych została zapisana.";
 export const COPY_FAILED = "Nie udało się wyeksportować kopii bazy danych.";
@@ -46,26 +46,16 @@ export async function importDatabaseCopy(
 
 /** The menu's "Eksportuj kopię bazy"; reports in a message box and never fails. */
 export async function onExportData(): Promise<void> {
-  try {
-    if (await exportDatabaseCopy()) alert(COPY_DONE);
-  } catch (failure) {
-    logFailure(failure);
-    alert(COPY_FAILED);
-  }
+  if (await runReported(exportDatabaseCopy, COPY_FAILED)) alert(COPY_DONE);
 }
 
 /** The menu's "Importuj bazę awaryjnie": asks first, and rebuilds the interface after a replacement. */
 export async function onImportData(): Promise<void> {
-  let backupPath: string | null;
-  try {
-    if (!(await askConfirmation(IMPORT_QUESTION))) return;
-    backupPath = await importDatabaseCopy();
-  } catch (failure) {
-    logFailure(failure);
-    alert(IMPORT_FAILED);
-    return;
-  }
-  if (backupPath === null) return;
+  const backupPath = await runReported(
+    async () => ((await askConfirmation(IMPORT_QUESTION)) ? importDatabaseCopy() : null),
+    IMPORT_FAILED,
+  );
+  if (typeof backupPath !== "string") return;
   alert(
     `Baza została zaimportowana. Kopia poprzedniej bazy została zapisana tutaj:\n${backupPath}\n\n${RELOAD_NOTICE}`,
   );

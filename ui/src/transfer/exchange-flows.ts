@@ -1,6 +1,5 @@
 // The exchange-file flows of the header menu: export every note and deletion record to a file, and
 // import such a file by merging it into this database.
-import { logFailure } from "../app/diagnostic-log";
 import { reloadInterface } from "../app/reload-interface";
 import { callHost } from "../host/call-host";
 import { noteRepository, type NoteRepository } from "../store/note-repository";
@@ -10,6 +9,7 @@ import { exchangeFileName } from "./file-names";
 import { formatMergeSummary } from "./format-merge-summary";
 import { chooseOpenPath, chooseSavePath, type FileFilter } from "./host-dialogs";
 import { parseExchangeFile } from "./parse-exchange-file";
+import { runReported } from "./run-reported";
 
 const EXCHANGE_FILTER: FileFilter = { name: "Plik wymiany Kelvo", extensions: ["kelvo", "json"] };
 
@@ -50,25 +50,13 @@ export async function importExchangeFile(
 
 /** The menu's "Eksportuj plik wymiany"; reports in a message box and never fails. */
 export async function onExportSync(): Promise<void> {
-  try {
-    if (await exportExchangeFile()) alert(EXPORT_DONE);
-  } catch (failure) {
-    logFailure(failure);
-    alert(EXPORT_FAILED);
-  }
+  if (await runReported(exportExchangeFile, EXPORT_FAILED)) alert(EXPORT_DONE);
 }
 
 /** The menu's "Importuj i scal dane"; after a merge the interface is rebuilt from the merged data. */
 export async function onImportSync(): Promise<void> {
-  let summary: string | null;
-  try {
-    summary = await importExchangeFile();
-  } catch (failure) {
-    logFailure(failure);
-    alert(IMPORT_FAILED);
-    return;
-  }
-  if (summary === null) return;
+  const summary = await runReported(importExchangeFile, IMPORT_FAILED);
+  if (typeof summary !== "string") return;
   // The box does not hold the flow up: the reload starts while it is still open.
   alert(`${summary}\n\n${RELOAD_NOTICE}`);
   reloadInterface();

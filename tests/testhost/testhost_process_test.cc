@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "migrations.h"
@@ -166,15 +167,32 @@ TEST(Testhost, ScriptedDialogsAnswerInOrderAndAreLogged) {
   ])"));
 }
 
-TEST(Testhost, ServesAssetsAndTheStartScript) {
+TEST(Testhost, ServesAssets) {
   TempHome home;
   TestHost host;
   ASSERT_TRUE(host.read());
   const json entry = host.call({{"id", 1}, {"cmd", "testhost|asset"}, {"args", {{"path", "/"}}}});
   EXPECT_EQ(entry["ok"]["mime"], "text/html");
   EXPECT_FALSE(entry["ok"]["base64"].get<std::string>().empty());
-  const json script = host.call({{"id", 2}, {"cmd", "testhost|start-script"}});
-  EXPECT_NE(script["ok"].get<std::string>().find("plugin:dialog|confirm"), std::string::npos);
+  EXPECT_EQ(host.call({{"id", 2}, {"cmd", "testhost|asset"}, {"args", json::object()}})["err"],
+            "invalid args `path` for command `testhost|asset`: command testhost|asset missing "
+            "required key path");
+}
+
+// The start script served to the browser harness puts the dialog requests behind alert and
+// confirm; checked by running it in Node (tests/testhost/start_script_check.js).
+TEST(Testhost, StartScriptReplacesAlertAndConfirm) {
+  if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  const json script = host.call({{"id", 1}, {"cmd", "testhost|start-script"}});
+  const auto file = home.root() / "start-script.js";
+  testing::write_file(file, script["ok"].get<std::string>());
+  const std::string command = std::string("node ") +
+                              KELVO_SOURCE_DIR "/tests/testhost/start_script_check.js " +
+                              file.string();
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(Testhost, MalformedLineIsAnsweredAndReadingGoesOn) {

@@ -11,5 +11,7 @@ export default defineConfig({
     // Generous: the host is a sanitizer build, and a busy two-core machine slows every step several times.
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // A poll waits for what the page shows after host round trips; one second is too short there too.
+    expect: { poll: { timeout: 15_000 } },
   },
 });

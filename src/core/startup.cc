@@ -64,7 +64,6 @@ std::optional<AppDescriptor> assemble_on_large_stack(std::vector<Migration> migr
 
 int start(WindowShell& shell) {
   std::vector<Migration> migrations = kelvo_migrations();
-  DialogService& dialogs = shell.dialogs();
   SqlBridge bridge({{"sqlite:kelvo.db", migrations}}, application_data_dir);
 
   std::optional<AppDescriptor> app = assemble_on_large_stack(std::move(migrations));
@@ -72,6 +71,7 @@ int start(WindowShell& shell) {
 
   // The shell first (no window yet), then the database, so that both fail before any window.
   if (auto initialised = shell.initialise(); !initialised) return fail(initialised.error());
+  DialogService& dialogs = shell.dialogs();
   if (auto preloaded = bridge.preload(app->sql.preload); !preloaded) return fail(preloaded.error());
 
   HostRouter router(app->permissions, bridge, dialogs);

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <exception>
 #include <string>
 
 #include "request_args.h"
@@ -26,7 +27,11 @@ Result<void> TesthostShell::run(const AppDescriptor& app, RequestRouter& router,
   std::string line;
   while (std::getline(in_, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    handle_line(line, app, router, start_script);
+    try {
+      handle_line(line, app, router, start_script);
+    } catch (const std::exception& e) {  // a member of the wrong type, e.g. a numeric "window"
+      write_answer(nullptr, Error{"malformed request line: " + std::string(e.what())});
+    }
   }
   std::unique_lock lock(mutex_);
   settled_.wait(lock, [&] { return pending_ == 0; });
@@ -48,11 +53,11 @@ void TesthostShell::handle_line(const std::string& line, const AppDescriptor& ap
     write_answer(id, *own);
     return;
   }
+  std::string window = request.value("window", std::string("main"));
   {
     std::lock_guard lock(mutex_);
     ++pending_;
   }
-  std::string window = request.value("window", std::string("main"));
   router.route(HostRequest{name, std::move(args), std::move(window)},
                [this, id](Result<Json> answer) {
                  write_answer(id, answer);

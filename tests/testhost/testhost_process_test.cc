@@ -204,6 +204,8 @@ TEST(Testhost, MalformedLineIsAnsweredAndReadingGoesOn) {
   ASSERT_TRUE(answer);
   EXPECT_TRUE((*answer)["id"].is_null());
   EXPECT_TRUE((*answer).contains("err"));
+  host.send({{"id", 9}, {"cmd", "plugin:sql|close"}, {"window", 5}});
+  EXPECT_TRUE(host.read().value().contains("err"));
   EXPECT_EQ(host.call(sql(1, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "param_name.h"
 #include "sqlite_file.h"
 #include "temp_home.h"
@@ -154,6 +156,18 @@ TEST_F(BridgeTest, RegistryRules) {
             "attempted to acquire a connection on a closed pool");
   EXPECT_EQ(bridge_.load(kDb).value(), kDb);
   EXPECT_EQ(ok_select("SELECT n FROM t"), Json::parse(R"([{"n":7}])"));
+}
+
+TEST_F(BridgeTest, WriteOnAFileLockedElsewhereWaitsThenFailsBusy) {
+  ok_execute("CREATE TABLE t (n)");
+  testing::SqliteFile other(home_.app_dir() / "test.db");
+  other.exec("BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES (2)", json::array()).error(),
+            "error returned from database: (code: 5) database is locked");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4500));
+  other.exec("COMMIT");
+  EXPECT_EQ(ok_select("SELECT n FROM t"), Json::parse(R"([{"n":1}])"));
 }
 
 TEST(BridgeMigrations, AreHandedOutOnceSoAReplacedFileIsNotMigrated) {

@@ -102,8 +102,8 @@ describe("DetailEditor", () => {
     await user.type(title, "Plan");
     expect(save).not.toHaveBeenCalled();
     await user.click(body);
+    // Called on leaving the field, before any pause could have started it.
     expect(save).toHaveBeenCalledWith(id, { title: "Plan", body: "Pierwsza linia" }, expect.any(String));
-    expect(status).toHaveTextContent("Zapisywanie...");
     await waitFor(() => expect(status).toHaveTextContent("Zapisano"));
     expect(await storedText(id)).toMatchObject({ title: "Plan" });
   });

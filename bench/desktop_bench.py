@@ -1,12 +1,15 @@
 """Benchmarks of the desktop program (not tests), run under an X server by the bench_desktop target
-or by hand: xvfb-run -a python3 bench/desktop_bench.py <path of kelvo-automation>.
+or by hand: xvfb-run -a python3 bench/desktop_bench.py <kelvo-automation> <kelvo_web_engine_floor>.
 
 1. Start-up: from exec to the page's first storage request reaching the host (median of 5 runs on
    an existing profile, after one untimed first start that creates the database and the profile).
 2. Memory: summed proportional set size (PSS) of the program and its web-engine helper processes
    once the page has been idle for a while.
 3. Channel: 10,000 awaited "plugin:sql|select" requests from the page through the real channel.
-Goals: start-up under 400 ms, memory under 200 MB."""
+Goals: start-up under 400 ms, memory under 200 MB.
+
+The floor program is the same window and web view showing a one-line page; its start-up (to its
+first script) and memory are what the web engine needs before any of Kelvo's page runs."""
 
 import os
 import statistics
@@ -20,27 +23,28 @@ from desktop_support import TempHome, stop  # noqa: E402
 from webdriver_client import WebKitDriver  # noqa: E402
 
 STORAGE_REQUEST = "request plugin:sql|"
+FLOOR_FIRST_SCRIPT = "first script"
 IDLE_SECONDS = 3
 ROUND_TRIPS = 10_000
 
 
-def start_until_first_storage_request(program: str, home: TempHome):
-    """Starts the program; answers it and the seconds until its first storage request."""
+def start_until(program: str, home: TempHome, marker: str):
+    """Starts the program; answers it and the seconds until it printed a line starting `marker`."""
     began = time.monotonic()
     process = subprocess.Popen([program], env=home.env(), stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
     for line in process.stdout:
-        if line.startswith(STORAGE_REQUEST):
+        if line.startswith(marker):
             return process, time.monotonic() - began
-    raise RuntimeError("the program ended before its first storage request")
+    raise RuntimeError(f"{program} ended before printing {marker!r}")
 
 
-def measure_start_up(program: str, home: TempHome, runs: int = 5):
-    process, first = start_until_first_storage_request(program, home)
+def measure_start_up(program: str, home: TempHome, marker: str, runs: int = 5):
+    process, first = start_until(program, home, marker)
     stop(process)
     times = []
     for _ in range(runs):
-        process, seconds = start_until_first_storage_request(program, home)
+        process, seconds = start_until(program, home, marker)
         times.append(seconds)
         stop(process)
     return first, times
@@ -70,8 +74,8 @@ def pss_kib(pid: int) -> int:
     return 0
 
 
-def measure_memory(program: str, home: TempHome):
-    process, _ = start_until_first_storage_request(program, home)
+def measure_memory(program: str, home: TempHome, marker: str):
+    process, _ = start_until(program, home, marker)
     try:
         os.set_blocking(process.stdout.fileno(), False)
         quiet_since = time.monotonic()
@@ -108,18 +112,29 @@ def measure_round_trips(program: str, home: TempHome):
         driver.close()
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
+def report_start_up_and_memory(what: str, program: str, marker: str):
     home = TempHome()
     try:
-        first, times = measure_start_up(program, home)
-        print(f"start-up to the first storage request: median {statistics.median(times) * 1000:.0f} ms"
-              f" over {len(times)} runs ({', '.join(f'{t * 1000:.0f}' for t in times)} ms);"
+        first, times = measure_start_up(program, home, marker)
+        print(f"{what}: median {statistics.median(times) * 1000:.0f} ms over {len(times)} runs"
+              f" ({', '.join(f'{t * 1000:.0f}' for t in times)} ms);"
               f" first start on a new profile {first * 1000:.0f} ms")
-        usage = measure_memory(program, home)
+        usage = measure_memory(program, home, marker)
         total = sum(kib for _, kib in usage)
         parts = ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in usage)
-        print(f"memory once idle: {total / 1024:.1f} MiB PSS in {len(usage)} processes ({parts})")
+        print(f"  memory once idle: {total / 1024:.1f} MiB PSS in {len(usage)} processes ({parts})")
+    finally:
+        home.remove()
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    floor = os.path.abspath(sys.argv[2])
+    report_start_up_and_memory("start-up to the first storage request", program, STORAGE_REQUEST)
+    report_start_up_and_memory("floor: the web engine alone, to its first script", floor,
+                               FLOOR_FIRST_SCRIPT)
+    home = TempHome()
+    try:
         milliseconds = measure_round_trips(program, home)
         print(f"channel: {ROUND_TRIPS} awaited plugin:sql|select in {milliseconds:.0f} ms,"
               f" {milliseconds * 1000 / ROUND_TRIPS:.0f} µs each")

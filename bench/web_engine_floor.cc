@@ -1,0 +1,57 @@
+// The floor of the desktop benchmark (bench/desktop_bench.py): Kelvo's own window, web context and
+// web view with every setting the program uses, showing a one-line page instead of the interface.
+// Its start script prints "first script" on standard output, so the benchmark times the web engine
+// alone from exec to the first script of a page, and weighs its processes once idle.
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "core/user_folders.h"
+#include "platform/gtk/app_origin.h"
+#include "platform/gtk/web_view_factory.h"
+
+namespace {
+
+constexpr std::string_view kPage =
+    "<!doctype html><html lang=\"pl\"><head><meta charset=\"UTF-8\"><title>Kelvo</title></head>"
+    "<body><div id=\"root\"></div></body></html>";
+
+void on_first_script(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+  std::puts("first script");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  using namespace kelvo::gtk;
+  if (!gtk_init_check(nullptr, nullptr)) return 101;
+  const auto data = kelvo::webview_profile_dir();
+  const auto cache = kelvo::webview_cache_dir();
+  if (!data || !cache) return 101;
+
+  const std::span<const std::uint8_t> page(reinterpret_cast<const std::uint8_t*>(kPage.data()),
+                                           kPage.size());
+  const kelvo::AssetStore assets({{"/index.html", page}});
+  const GObjectPtr<WebKitWebContext> context =
+      make_web_context(assets, {data.value(), cache.value()}, false);
+  const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler(content.get(), "floor");
+  g_signal_connect(content.get(), "script-message-received::floor", G_CALLBACK(on_first_script),
+                   nullptr);
+  WebKitWebView* view = make_web_view(
+      context.get(), content.get(), "window.webkit.messageHandlers.floor.postMessage('');", false);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 680, 560);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  webkit_web_view_load_uri(view, app_url("index.html").c_str());
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

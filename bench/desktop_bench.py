@@ -19,7 +19,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "desktop"))
-from desktop_support import TempHome, stop  # noqa: E402
+from desktop_support import TempHome, children_of, stop  # noqa: E402
 from webdriver_client import WebKitDriver  # noqa: E402
 
 STORAGE_REQUEST = "request plugin:sql|"
@@ -48,23 +48,6 @@ def measure_start_up(program: str, home: TempHome, marker: str, runs: int = 5):
         times.append(seconds)
         stop(process)
     return first, times
-
-
-def children_of(pid: int) -> list:
-    parents = {}
-    for entry in Path("/proc").iterdir():
-        if entry.name.isdigit():
-            try:
-                fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
-                parents[int(entry.name)] = int(fields[1])
-            except (OSError, IndexError):
-                continue
-    family, frontier = [], [pid]
-    while frontier:
-        parent = frontier.pop()
-        family.append(parent)
-        frontier.extend(child for child, its_parent in parents.items() if its_parent == parent)
-    return family
 
 
 def pss_kib(pid: int) -> int:

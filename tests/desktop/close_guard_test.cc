@@ -5,27 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
+
+#include "main_loop.h"
 
 namespace kelvo::gtk {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Turns the main loop until `done` holds or `limit` passes; answers whether it held.
-bool turn_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done() && Clock::now() < deadline) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::this_thread::sleep_for(2ms);
-  }
-  return done();
-}
 
 void note_loaded(WebKitWebView*, WebKitLoadEvent event, bool* loaded) {
   if (event == WEBKIT_LOAD_FINISHED) *loaded = true;

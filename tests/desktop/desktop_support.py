@@ -53,6 +53,24 @@ def wait_until(check, timeout: float, step: float = 0.05):
     return None
 
 
+def children_of(pid: int) -> list:
+    """The process and all its descendants, found through /proc."""
+    parents = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                fields = (entry / "stat").read_text().rsplit(")", 1)[1].split()
+                parents[int(entry.name)] = int(fields[1])
+            except (OSError, IndexError):
+                continue
+    family, frontier = [], [pid]
+    while frontier:
+        parent = frontier.pop()
+        family.append(parent)
+        frontier.extend(child for child, its_parent in parents.items() if its_parent == parent)
+    return family
+
+
 def windows_of(pid: int, title: str = WINDOW_TITLE) -> list:
     found = subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", f"^{re.escape(title)}$"],

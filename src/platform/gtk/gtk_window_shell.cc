@@ -1,13 +1,12 @@
 #include "gtk_window_shell.h"
 
-#include <iostream>
-
 #include "app_origin.h"
 #include "close_guard.h"
 #include "core/user_folders.h"
 #include "glib_handles.h"
 #include "navigation_guard.h"
 #include "page_channel.h"
+#include "page_recovery.h"
 #include "web_view_factory.h"
 
 namespace kelvo::gtk {
@@ -41,14 +40,6 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                           GConnectFlags{});
 }
 
-// Without this a crashed or killed page process leaves a blank window and no trace of why.
-void on_page_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-  const char* why = "it was ended by the program";
-  if (reason == WEBKIT_WEB_PROCESS_CRASHED) why = "it crashed";
-  if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) why = "it used too much memory";
-  std::cerr << "Kelvo: the page's web process ended: " << why << std::endl;
-}
-
 }  // namespace
 
 GtkWindowShell::GtkWindowShell(ShellOptions options) : options_(options) {}
@@ -75,7 +66,6 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   // The window keeps the app's minimum size because its only child asks for it.
   gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_width, settings.min_height);
   guard_navigation(view);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_process_ended), nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
@@ -94,6 +84,7 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   const PageChannel channel(view, router, settings.label);
   // Closing waits for the page to save what it still holds (at most two seconds).
   const CloseGuard close_guard(GTK_WINDOW(window), view);
+  const PageRecovery recovery(view);
   dialogs_.set_parent(GTK_WINDOW(window));
   webkit_web_view_load_uri(view, app_url(settings.entry).c_str());
   gtk_widget_show_all(window);

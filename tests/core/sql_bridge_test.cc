@@ -142,6 +142,19 @@ TEST_F(BridgeTest, TransactionSpansSeparateRequests) {
   EXPECT_EQ(ok_select("SELECT count(*) AS n FROM t"), Json::parse(R"([{"n":0}])"));
 }
 
+// A page that is reloaded (after its web process crashed) loads its database again: whatever its
+// lost predecessor left uncommitted must not be joined by the new page's statements.
+TEST_F(BridgeTest, LoadingAgainRollsBackATransactionLeftOpen) {
+  ok_execute("CREATE TABLE t (n)");
+  ok_execute("BEGIN IMMEDIATE TRANSACTION");
+  ok_execute("INSERT INTO t VALUES (1)");
+  ASSERT_EQ(bridge_.load(kDb).value(), kDb);
+  ok_execute("BEGIN IMMEDIATE TRANSACTION");
+  ok_execute("INSERT INTO t VALUES (2)");
+  ok_execute("COMMIT");
+  EXPECT_EQ(ok_select("SELECT n FROM t"), Json::parse(R"([{"n":2}])"));
+}
+
 TEST_F(BridgeTest, RegistryRules) {
   EXPECT_EQ(bridge_.select("sqlite:other.db", "SELECT 1", json::array()).error(),
             "database sqlite:other.db not loaded");

@@ -1,5 +1,7 @@
 #include "database_connection.h"
 
+#include <cctype>
+
 #include "sql_values.h"
 
 namespace kelvo {
@@ -28,6 +30,18 @@ Result<void> exec(sqlite3* db, const char* sql) {
     return Error{sqlite_error_text(db)};
   }
   return {};
+}
+
+// Whether `query` starts with the ROLLBACK keyword (any case, after white space).
+bool is_rollback(std::string_view query) {
+  constexpr std::string_view kKeyword = "ROLLBACK";
+  const auto start = query.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos || query.size() - start < kKeyword.size()) return false;
+  for (std::size_t i = 0; i < kKeyword.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(query[start + i])) != kKeyword[i]) return false;
+  }
+  const std::size_t after = start + kKeyword.size();
+  return after == query.size() || !std::isalnum(static_cast<unsigned char>(query[after]));
 }
 
 // Puts a statement back into its unused state whatever happened, so a cached one can run again.
@@ -87,6 +101,11 @@ Result<std::vector<Statement>*> DatabaseConnection::prepared(std::string_view qu
 template <class OnRow, class OnDone>
 Result<void> DatabaseConnection::run(std::string_view query, const nlohmann::json& values,
                                      OnRow on_row, OnDone on_done) {
+  const bool rollback = is_rollback(query);
+  if (transaction_aborted_) {
+    if (!rollback) return Error{std::string(kTransactionAbortedError)};
+    transaction_aborted_ = false;
+  }
   auto statements = prepared(query);
   if (!statements) return Error{statements.error()};
   std::size_t next_value = 0;
@@ -97,9 +116,14 @@ Result<void> DatabaseConnection::run(std::string_view query, const nlohmann::jso
     next_value = bound.value();
 
     const sqlite3_int64 changes_before = sqlite3_total_changes64(db_.get());
+    const bool in_transaction = sqlite3_get_autocommit(db_.get()) == 0;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) on_row(statement.get());
-    if (rc != SQLITE_DONE) return Error{sqlite_error_text(db_.get())};
+    if (rc != SQLITE_DONE) {
+      if (in_transaction && !rollback && sqlite3_get_autocommit(db_.get()) != 0)
+        transaction_aborted_ = true;
+      return Error{sqlite_error_text(db_.get())};
+    }
     // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, so a statement that
     // changed nothing (a SELECT, a CREATE) would report an older statement's count.
     const bool changed = sqlite3_total_changes64(db_.get()) != changes_before;

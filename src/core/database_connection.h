@@ -2,6 +2,11 @@
 // kept for reuse (the page sends the same few statements over and over).
 // Not thread-safe: the bridge serves one identity's requests one at a time, and that is the only
 // way a connection is used.
+//
+// When SQLite itself ends a transaction after an error (a full disk, an I/O error, a trigger's
+// RAISE(ROLLBACK)), the statements the page had already sent for that transaction would each run
+// and commit on their own. So from then on every statement is refused with
+// kTransactionAbortedError until a ROLLBACK arrives, which runs as usual and ends the refusal.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +21,10 @@
 #include "sqlite_handle.h"
 
 namespace kelvo {
+
+inline constexpr std::string_view kTransactionAbortedError =
+    "the database rolled back the transaction after an earlier error; statements are refused "
+    "until ROLLBACK";
 
 class DatabaseConnection {
  public:
@@ -43,6 +52,7 @@ class DatabaseConnection {
                    OnDone on_done);
 
   SqliteDb db_;
+  bool transaction_aborted_ = false;
   std::map<std::string, std::vector<Statement>, std::less<>>
       statements_;  // after db_: closed first
 };

@@ -142,6 +142,41 @@ TEST_F(BridgeTest, TransactionSpansSeparateRequests) {
   EXPECT_EQ(ok_select("SELECT count(*) AS n FROM t"), Json::parse(R"([{"n":0}])"));
 }
 
+// The page sends a transaction's statements without waiting for each answer. When SQLite ends the
+// transaction itself, the ones already sent must not run and commit one by one.
+TEST_F(BridgeTest, AfterTheDatabaseEndsATransactionEverythingButRollbackIsRefused) {
+  ok_execute("CREATE TABLE t (n)");
+  ok_execute(
+      "CREATE TRIGGER ends_on_two BEFORE INSERT ON t WHEN NEW.n = 2 "
+      "BEGIN SELECT RAISE(ROLLBACK, 'ended on two'); END");
+  ok_execute("BEGIN IMMEDIATE TRANSACTION");
+  ok_execute("INSERT INTO t VALUES (1)");
+  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES (2)", json::array()).error(),
+            "error returned from database: (code: 1811) ended on two");
+
+  const std::string refused(kTransactionAbortedError);
+  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES (3)", json::array()).error(), refused);
+  EXPECT_EQ(bridge_.select(kDb, "SELECT n FROM t", json::array()).error(), refused);
+  EXPECT_EQ(bridge_.execute(kDb, "COMMIT", json::array()).error(), refused);
+  EXPECT_EQ(bridge_.execute(kDb, " rollback;", json::array()).error(),
+            "error returned from database: (code: 1) cannot rollback - no transaction is active");
+
+  EXPECT_EQ(ok_select("SELECT count(*) AS n FROM t"), Json::parse(R"([{"n":0}])"));
+  ok_execute("INSERT INTO t VALUES (4)");
+  EXPECT_EQ(ok_select("SELECT n FROM t"), Json::parse(R"([{"n":4}])"));
+}
+
+// A failure that undoes only its own statement leaves the transaction open for the next ones.
+TEST_F(BridgeTest, AStatementThatFailsAloneKeepsTheTransactionGoing) {
+  ok_execute("CREATE TABLE t (n NOT NULL)");
+  ok_execute("BEGIN IMMEDIATE TRANSACTION");
+  ok_execute("INSERT INTO t VALUES (1)");
+  EXPECT_FALSE(bridge_.execute(kDb, "INSERT INTO t VALUES (NULL)", json::array()).ok());
+  ok_execute("INSERT INTO t VALUES (3)");
+  ok_execute("COMMIT");
+  EXPECT_EQ(ok_select("SELECT n FROM t"), Json::parse(R"([{"n":1},{"n":3}])"));
+}
+
 // A page that is reloaded (after its web process crashed) loads its database again: whatever its
 // lost predecessor left uncommitted must not be joined by the new page's statements.
 TEST_F(BridgeTest, LoadingAgainRollsBackATransactionLeftOpen) {

@@ -144,6 +144,30 @@ describe("properties of the merge", () => {
     expect((await repo.createNote(null, "next")).title).toBe("next");
   });
 
+  test("when the database itself ends the transaction half way, the writes already sent after that keep nothing", async () => {
+    // As a full disk or an I/O error can: SQLite rolls the whole transaction back at one statement.
+    await rawExecute(
+      "CREATE TRIGGER disk_full BEFORE UPDATE ON notes WHEN NEW.title = 'fills the disk' BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END",
+    );
+    try {
+      await seed([note(P, T1), note(D, T1, { parentId: P }), note(R, T1)]);
+      const before = await snapshot();
+      const data = {
+        tombstones: [tombstone(R, T2), tombstone(X, T3)],
+        notes: [
+          note(P, T2, { title: "fills the disk" }),
+          note(D, T3, { parentId: P }),
+          note(E, T3, { parentId: P }),
+        ],
+      };
+      await expect(repo.mergeSyncData(data)).rejects.toMatch(/cannot rollback - no transaction is active/);
+      expect(await snapshot()).toEqual(before);
+      expect((await repo.createNote(null, "next")).title).toBe("next");
+    } finally {
+      await rawExecute("DROP TRIGGER disk_full");
+    }
+  });
+
   test("a note whose parent comes only later in the merge fails it, even among other new notes", async () => {
     // Sorted by parent, F's parent M (a detail of P, as another installation might nest) comes after F.
     const M = "05000000-0000-4000-8000-000000000001";

@@ -5,7 +5,8 @@
 // every decision is the one a lookup per record would make at that point of the merge. The writes are
 // sent without waiting for each answer: the bridge runs one identity's requests strictly in arrival
 // order, so they apply in the order sent, and one that fails makes the whole merge fail, which the
-// caller's transaction rolls back. Runs of new notes and all tombstone records go as multi-row
+// caller's transaction rolls back. Should the database end the transaction itself at a failure (a
+// full disk), the bridge refuses the writes still on their way until that ROLLBACK. Runs of new notes and all tombstone records go as multi-row
 // statements, which end exactly as their rows would one by one (see `insertRun`).
 import type { NoteSession } from "./note-session";
 import { isProject, type Note, type Tombstone } from "./records";

@@ -41,8 +41,17 @@ class PageRecoveryTest(unittest.TestCase):
                 self.fail("the page did not load the database")
 
     def web_processes(self) -> list:
-        return [pid for pid in children_of(self.process.pid)
-                if Path(f"/proc/{pid}/comm").read_text().strip() == "WebKitWebProces"]
+        """The living web processes of the program (a killed one may linger as a zombie)."""
+        living = []
+        for pid in children_of(self.process.pid):
+            try:
+                stat = Path(f"/proc/{pid}/stat").read_text()
+            except OSError:
+                continue
+            name, state = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2]
+            if name == "WebKitWebProces" and state != "Z":
+                living.append(pid)
+        return living
 
     def test_the_page_comes_back_after_its_web_process_is_killed(self):
         self.wait_for_database_load()

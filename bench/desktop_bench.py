@@ -39,15 +39,20 @@ def start_until(program: str, home: TempHome, marker: str):
     raise RuntimeError(f"{program} ended before printing {marker!r}")
 
 
-def measure_start_up(program: str, home: TempHome, marker: str, runs: int = 5):
-    process, first = start_until(program, home, marker)
-    stop(process)
-    times = []
-    for _ in range(runs):
-        process, seconds = start_until(program, home, marker)
-        times.append(seconds)
+def measure_start_up(subjects: list, runs: int = 5):
+    """Times each subject's start: one untimed first start each, then `runs` rounds in which every
+    subject starts once, so that a slower or faster spell of the machine falls on all of them."""
+    firsts, times = [], [[] for _ in subjects]
+    for subject in subjects:
+        process, seconds = start_until(*subject)
+        firsts.append(seconds)
         stop(process)
-    return first, times
+    for _ in range(runs):
+        for index, subject in enumerate(subjects):
+            process, seconds = start_until(*subject)
+            times[index].append(seconds)
+            stop(process)
+    return firsts, times
 
 
 def pss_kib(pid: int) -> int:
@@ -95,34 +100,30 @@ def measure_round_trips(program: str, home: TempHome):
         driver.close()
 
 
-def report_start_up_and_memory(what: str, program: str, marker: str):
-    home = TempHome()
-    try:
-        first, times = measure_start_up(program, home, marker)
-        print(f"{what}: median {statistics.median(times) * 1000:.0f} ms over {len(times)} runs"
-              f" ({', '.join(f'{t * 1000:.0f}' for t in times)} ms);"
-              f" first start on a new profile {first * 1000:.0f} ms")
-        usage = measure_memory(program, home, marker)
-        total = sum(kib for _, kib in usage)
-        parts = ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in usage)
-        print(f"  memory once idle: {total / 1024:.1f} MiB PSS in {len(usage)} processes ({parts})")
-    finally:
-        home.remove()
-
-
 def main():
     program = os.path.abspath(sys.argv[1])
     floor = os.path.abspath(sys.argv[2])
-    report_start_up_and_memory("start-up to the first storage request", program, STORAGE_REQUEST)
-    report_start_up_and_memory("floor: the web engine alone, to its first script", floor,
-                               FLOOR_FIRST_SCRIPT)
-    home = TempHome()
+    homes = [TempHome(), TempHome()]
     try:
-        milliseconds = measure_round_trips(program, home)
+        subjects = [(program, homes[0], STORAGE_REQUEST), (floor, homes[1], FLOOR_FIRST_SCRIPT)]
+        labels = ["start-up to the first storage request",
+                  "floor: the web engine alone, to its first script"]
+        firsts, times = measure_start_up(subjects)
+        for label, subject, first, runs in zip(labels, subjects, firsts, times):
+            print(f"{label}: median {statistics.median(runs) * 1000:.0f} ms over {len(runs)} runs"
+                  f" ({', '.join(f'{t * 1000:.0f}' for t in runs)} ms);"
+                  f" first start on a new profile {first * 1000:.0f} ms")
+            usage = measure_memory(*subject)
+            total = sum(kib for _, kib in usage)
+            parts = ", ".join(f"{name} {kib / 1024:.1f}" for name, kib in usage)
+            print(f"  memory once idle: {total / 1024:.1f} MiB PSS in {len(usage)} processes"
+                  f" ({parts})")
+        milliseconds = measure_round_trips(program, homes[0])
         print(f"channel: {ROUND_TRIPS} awaited plugin:sql|select in {milliseconds:.0f} ms,"
               f" {milliseconds * 1000 / ROUND_TRIPS:.0f} µs each")
     finally:
-        home.remove()
+        for home in homes:
+            home.remove()
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ void count_loads(WebKitWebView*, WebKitLoadEvent event, int* loads) {
 }
 
 // A web view showing a small page, and how many loads it has finished.
-class ShownPage : public ::testing::Test {
+class PageRecoveryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -46,7 +46,7 @@ class ShownPage : public ::testing::Test {
   int loads_ = 0;
 };
 
-TEST_F(ShownPage, ACrashOrTheMemoryLimitReloadsThePage) {
+TEST_F(PageRecoveryTest, ACrashOrTheMemoryLimitReloadsThePage) {
   const PageRecovery recovery(view_, 0ms);
   process_ends(WEBKIT_WEB_PROCESS_CRASHED);
   EXPECT_TRUE(reloads());
@@ -54,13 +54,13 @@ TEST_F(ShownPage, ACrashOrTheMemoryLimitReloadsThePage) {
   EXPECT_TRUE(reloads());
 }
 
-TEST_F(ShownPage, AnEndTheProgramAskedForIsNotUndone) {
+TEST_F(PageRecoveryTest, AnEndTheProgramAskedForIsNotUndone) {
   const PageRecovery recovery(view_, 0ms);
   process_ends(WEBKIT_WEB_PROCESS_TERMINATED_BY_API);
   EXPECT_FALSE(reloads());
 }
 
-TEST_F(ShownPage, APageThatEndsAgainSoonAfterItsReloadIsLeftAlone) {
+TEST_F(PageRecoveryTest, APageThatEndsAgainSoonAfterItsReloadIsLeftAlone) {
   const PageRecovery recovery(view_, 10min);
   process_ends(WEBKIT_WEB_PROCESS_CRASHED);
   ASSERT_TRUE(reloads());
@@ -68,7 +68,7 @@ TEST_F(ShownPage, APageThatEndsAgainSoonAfterItsReloadIsLeftAlone) {
   EXPECT_FALSE(reloads());
 }
 
-TEST_F(ShownPage, NothingIsReloadedOnceTheRecoveryIsGone) {
+TEST_F(PageRecoveryTest, NothingIsReloadedOnceTheRecoveryIsGone) {
   { const PageRecovery recovery(view_); }
   process_ends(WEBKIT_WEB_PROCESS_CRASHED);
   EXPECT_FALSE(reloads());

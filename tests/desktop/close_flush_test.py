@@ -6,8 +6,8 @@ import subprocess
 import unittest
 import uuid
 
-from desktop_support import WINDOW_TITLE, TempHome, close_window, wait_until
-from webdriver_client import WebDriverError, WebKitDriver
+from desktop_support import WINDOW_TITLE, close_window, wait_until
+from webdriver_client import DriverTestCase, WebDriverError
 
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 START_TIMEOUT = 60  # sanitizer builds start slowly
@@ -15,13 +15,7 @@ DB = "sqlite:kelvo.db"
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the W3C key of an element reference
 
 
-class CloseFlushTest(unittest.TestCase):
-    def setUp(self):
-        self.home = TempHome()
-        self.addCleanup(self.home.remove)
-        self.driver = WebKitDriver(self.home.env())
-        self.addCleanup(self.driver.close)
-
+class CloseFlushTest(DriverTestCase):
     def start(self):
         session = self.driver.new_session(AUTOMATION)
         self.addCleanup(self.end_session, session)

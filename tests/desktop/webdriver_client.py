@@ -5,10 +5,11 @@ import json
 import socket
 import subprocess
 import threading
+import unittest
 import urllib.error
 import urllib.request
 
-from desktop_support import stop, wait_until
+from desktop_support import TempHome, stop, wait_until
 
 
 def _free_port() -> int:
@@ -106,3 +107,13 @@ class Session:
         if not self.deleted:
             self.deleted = True
             self.driver.call("DELETE", self.path)
+
+
+class DriverTestCase(unittest.TestCase):
+    """A test with a throw-away home and a WebKitWebDriver of its own, both gone afterwards."""
+
+    def setUp(self):
+        self.home = TempHome()
+        self.addCleanup(self.home.remove)
+        self.driver = WebKitDriver(self.home.env())
+        self.addCleanup(self.driver.close)

@@ -4,19 +4,13 @@ automation allowed and each page request named on stdout."""
 import os
 import unittest
 
-from desktop_support import TempHome, wait_until
-from webdriver_client import WebKitDriver
+from desktop_support import wait_until
+from webdriver_client import DriverTestCase
 
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 
 
-class WebDriverTest(unittest.TestCase):
-    def setUp(self):
-        self.home = TempHome()
-        self.addCleanup(self.home.remove)
-        self.driver = WebKitDriver(self.home.env())
-        self.addCleanup(self.driver.close)
-
+class WebDriverTest(DriverTestCase):
     def start(self):
         session = self.driver.new_session(AUTOMATION)
         self.addCleanup(session.delete)

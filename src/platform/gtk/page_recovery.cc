@@ -19,14 +19,13 @@ void PageRecovery::on_process_ended(WebKitWebView* view, WebKitWebProcessTermina
   }
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "it crashed" : "it used too much memory";
   const auto now = std::chrono::steady_clock::now();
-  if (self->reloaded_ && now - self->last_reload_ < self->cool_down_) {
+  if (self->last_reload_ && now - *self->last_reload_ < self->cool_down_) {
     std::cerr << "Kelvo: the page's web process ended again soon after a reload (" << why
               << "); the page is left as it is" << std::endl;
     return;
   }
   std::cerr << "Kelvo: the page's web process ended (" << why << "); reloading the page"
             << std::endl;
-  self->reloaded_ = true;
   self->last_reload_ = now;
   webkit_web_view_reload(view);
 }

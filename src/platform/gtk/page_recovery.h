@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <optional>
 
 #include "glib_handles.h"
 
@@ -30,8 +31,7 @@ class PageRecovery {
   GObjectPtr<WebKitWebView> view_;
   std::chrono::milliseconds cool_down_;
   gulong handler_ = 0;
-  std::chrono::steady_clock::time_point last_reload_{};
-  bool reloaded_ = false;
+  std::optional<std::chrono::steady_clock::time_point> last_reload_;
 };
 
 }  // namespace kelvo::gtk

@@ -48,13 +48,23 @@ export default defineConfig({
         },
       },
       {
-        // The store against the real host (s../testing/install-test-host.ts); no page, no DOM.
+        // The store against the real host (see testing/install-test-host.ts); no page, no DOM.
         extends: true,
         test: {
           name: "store",
           environment: "node",
           include: ["src/store/**/*.test.ts"],
           hookTimeout: 60_000,
+        },
+      },
+      {
+        // The lint configuration itself, through ESLint's own interface.
+        extends: true,
+        test: {
+          name: "lint",
+          environment: "node",
+          include: ["eslint.config.test.ts"],
+          testTimeout: 120_000,
         },
       },
     ],

@@ -5,7 +5,7 @@ export default defineConfig({
   test: {
     include: ["e2e/**/*.test.ts"],
     environment: "node",
-    globalSetup: ["e2e/global-setup.ts"],
+    globalSetup: ["testing/global-setup.ts"],
     // Each test runs a sanitizer build of the host and a browser page; two at a time fit two cores.
     maxWorkers: 2,
     // Generous: the host is a sanitizer build, and a busy two-core machine slows every step several times.

@@ -4,8 +4,8 @@ import { readFile } from "node:fs/promises";
 import type { Response } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
-import { startKelvo, VIEWPORTS } from "./kelvo";
-import { INVOKE_PATH } from "./channel-shim";
+import { startKelvo, VIEWPORTS } from "../testing/kelvo";
+import { INVOKE_PATH } from "../testing/channel-shim";
 
 interface Call {
   name: string;

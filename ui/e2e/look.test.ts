@@ -3,7 +3,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
-import { startKelvo, VIEWPORTS, type Kelvo } from "./kelvo";
+import { startKelvo, VIEWPORTS, type Kelvo } from "../testing/kelvo";
 import { seedProjects } from "./project-seed";
 
 const ACCENT = "rgb(20, 87, 255)";

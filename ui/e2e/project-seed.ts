@@ -2,7 +2,7 @@
 // the projects view lists them. Faster than typing them, and independent of the page under test.
 import { randomUUID } from "node:crypto";
 
-import type { Kelvo } from "./kelvo";
+import type { Kelvo } from "../testing/kelvo";
 
 export interface SeedProject {
   title: string;

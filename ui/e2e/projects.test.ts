@@ -2,7 +2,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
-import { startKelvo } from "./kelvo";
+import { startKelvo } from "../testing/kelvo";
 import { execute, noteByTitle, seedProjects } from "./project-seed";
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });

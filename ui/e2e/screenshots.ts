@@ -1,4 +1,4 @@
-import { VIEWPORTS, type Kelvo } from "./kelvo";
+import { VIEWPORTS, type Kelvo } from "../testing/kelvo";
 
 /** Saves `<name>-initial.png` and `<name>-minimum.png`, then gives the page its first size back. */
 export async function screenshotBothSizes(kelvo: Kelvo, name: string): Promise<void> {

@@ -6,8 +6,8 @@ import path from "node:path";
 
 import { describe, expect, onTestFinished, test } from "vitest";
 
-import { startKelvo, type Kelvo } from "./kelvo";
-import type { DialogAnswer } from "./testhost";
+import { startKelvo, type Kelvo } from "../testing/kelvo";
+import type { DialogAnswer } from "../testing/testhost";
 
 const DB = "sqlite:kelvo.db";
 const PROJECT = "10000000-0000-4000-8000-000000000001";

@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 
 import "../assets/base.css";
-import "./style/index.css";
+import "./main.css";
 import { AppShell } from "./app/app-shell";
 
 const root = document.getElementById("root");

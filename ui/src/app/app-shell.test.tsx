@@ -4,8 +4,8 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, test } from "vitest";
 
-import "../testing/dom";
-import { installTestHost } from "../testing/install-test-host";
+import "../../testing/dom";
+import { installTestHost } from "../../testing/install-test-host";
 import { AppShell } from "./app-shell";
 
 installTestHost();

@@ -1,10 +1,11 @@
 // The root of the interface: the header, the current view below it, and the About box over both.
 import { useCallback, useState } from "react";
 
-import { AboutDialog } from "./about-dialog";
-import { AppHeader } from "./app-header";
+import { AboutDialog } from "../features/frame/about-dialog";
+import { AppHeader } from "../features/frame/app-header";
+import { onExportData, onImportData } from "../features/transfer/database-copy-flows";
+import { onExportSync, onImportSync } from "../features/transfer/exchange-flows";
 import { CurrentView } from "./current-view";
-import { onExportData, onExportSync, onImportData, onImportSync } from "./transfer-handlers";
 import { START_VIEW, type ViewState } from "./view-state";
 
 export function AppShell() {

@@ -1,8 +1,8 @@
 // The one place that maps the view state to the view shown below the header. Each view is keyed by
 // its state, so entering a view builds it afresh and leaving it discards all of its state.
-import { ArchiveView } from "../views/archive/archive-view";
-import { DetailEditor } from "../views/editor/detail-editor";
-import { ProjectsView } from "../views/projects/projects-view";
+import { ArchiveView } from "../features/archive/archive-view";
+import { DetailEditor } from "../features/editor/detail-editor";
+import { ProjectsView } from "../features/projects/projects-view";
 import type { ViewState } from "./view-state";
 
 interface CurrentViewProps {

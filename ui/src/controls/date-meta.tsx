@@ -1,5 +1,5 @@
 // A labelled date: the label on one line and the Polish date text below it.
-import { formatTimestamp } from "./format-timestamp";
+import { formatTimestamp } from "../lib/timestamps";
 
 export function DateMeta({ label, value }: { label: string; value: string | null }) {
   return (

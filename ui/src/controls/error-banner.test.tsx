@@ -1,7 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, test, vi } from "vitest";
 
-import "../testing/dom";
+import "../../testing/dom";
 import { ErrorBanner, useErrorBanner, type ErrorBannerState } from "./error-banner";
 
 function renderBanner() {

@@ -2,7 +2,7 @@
 // that changes the store goes through so that its failure ends in the banner and the diagnostic log.
 import { useCallback, useState } from "react";
 
-import { logFailure } from "../app/diagnostic-log";
+import { logFailure } from "../lib/diagnostic-log";
 
 export const SAVE_FAILED = "Nie udało się zapisać zmian.";
 

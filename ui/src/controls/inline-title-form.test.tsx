@@ -2,7 +2,7 @@ import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, test, vi } from "vitest";
 
-import "../testing/dom";
+import "../../testing/dom";
 import { InlineTitleForm } from "./inline-title-form";
 
 function renderForm(onSave = vi.fn(() => Promise.resolve())) {

@@ -2,7 +2,7 @@ import { render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, test, vi } from "vitest";
 
-import "../testing/dom";
+import "../../testing/dom";
 import { OrderButtons } from "./order-buttons";
 
 function renderInRow(index: number, count: number) {

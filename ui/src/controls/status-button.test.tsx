@@ -2,7 +2,7 @@ import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
-import "../testing/dom";
+import "../../testing/dom";
 import type { NoteStatus } from "../store/records";
 import { StatusButton } from "./status-button";
 

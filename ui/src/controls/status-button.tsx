@@ -2,7 +2,7 @@
 import { useEffect, useRef, type MouseEvent } from "react";
 
 import type { NoteStatus } from "../store/records";
-import { ClickDiscriminator } from "./click-discriminator";
+import { ClickDiscriminator } from "../lib/click-discriminator";
 import { CheckIcon } from "./icons";
 
 interface StatusButtonProps {

@@ -1,7 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
-import "../testing/dom";
+import "../../testing/dom";
 import { Toast } from "./toast";
 
 describe("Toast", () => {

@@ -2,8 +2,8 @@
 // transactions span several requests. Each must see and leave exactly its own effects.
 import { beforeEach, expect, test } from "vitest";
 
-import { installTestHost } from "../testing/install-test-host";
-import { clearDatabase, snapshot } from "../testing/store-fixtures";
+import { installTestHost } from "../../testing/install-test-host";
+import { clearDatabase, snapshot } from "../../testing/store-fixtures";
 import { archiveNote, restoreNote, toggleCompletion } from "./lifecycle";
 import { NoteRepository } from "./note-repository";
 import { ParentArchivedError } from "./parent-archived-error";

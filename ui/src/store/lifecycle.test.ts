@@ -1,8 +1,8 @@
 // The lifecycle rules against the real host: what archiving, restoring and completing leave in the rows.
 import { beforeEach, describe, expect, test } from "vitest";
 
-import { installTestHost } from "../testing/install-test-host";
-import { clearDatabase, setColumns, snapshot } from "../testing/store-fixtures";
+import { installTestHost } from "../../testing/install-test-host";
+import { clearDatabase, setColumns, snapshot } from "../../testing/store-fixtures";
 import { archiveNote, restoreNote, toggleCompletion } from "./lifecycle";
 import { NoteRepository } from "./note-repository";
 import { archivedFields, restoredStatus } from "./note-status";

@@ -4,7 +4,7 @@ import type { NoteStore } from "./note-repository";
 import { ParentArchivedError } from "./parent-archived-error";
 import { archivedFields } from "./note-status";
 import { isProject, type Note } from "./records";
-import { nowTimestamp } from "./timestamps";
+import { nowTimestamp } from "../lib/timestamps";
 
 /** Completes the note, or reopens it when the caller's copy says it is completed. Reads nothing. */
 export async function toggleCompletion(

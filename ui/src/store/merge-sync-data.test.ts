@@ -2,10 +2,10 @@
 // commits whole or not at all.
 import { beforeEach, describe, expect, test } from "vitest";
 
-import { clearDatabase, rawExecute, rawSelect, snapshot } from "../testing/store-fixtures";
-import { installTestHost } from "../testing/install-test-host";
-import { buildExchangeFile, serializeExchangeFile } from "../transfer/exchange-file";
-import { parseExchangeFile } from "../transfer/parse-exchange-file";
+import { clearDatabase, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
+import { installTestHost } from "../../testing/install-test-host";
+import { buildExchangeFile, serializeExchangeFile } from "./exchange-file";
+import { parseExchangeFile } from "./parse-exchange-file";
 import { archiveNote, toggleCompletion } from "./lifecycle";
 import type { MergeSummary } from "./merge-sync-data";
 import { NoteRepository } from "./note-repository";

@@ -8,8 +8,8 @@
 // caller's transaction rolls back. Should the database end the transaction itself at a failure (a
 // full disk), the bridge refuses the writes still on their way until that ROLLBACK. Runs of new notes and all tombstone records go as multi-row
 // statements, which end exactly as their rows would one by one (see `insertRun`).
-import type { NoteSession } from "./note-session";
-import { isProject, type Note, type Tombstone } from "./records";
+import { ROWS_PER_STATEMENT, type NoteSession } from "./note-session";
+import type { Note, Tombstone } from "./records";
 
 /** What the merge receives of a file; the elements of both arrays are used as they come, unchecked. */
 export interface SyncData {
@@ -24,9 +24,6 @@ export interface MergeSummary {
   skipped: number;
 }
 
-/** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
-const ROWS_PER_STATEMENT = 500;
-
 /** Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. */
 export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<MergeSummary> {
   const summary: MergeSummary = { added: 0, updated: 0, deleted: 0, skipped: 0 };
@@ -37,14 +34,11 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
   for (const tombstone of data.tombstones) fileTombstones.set(tombstone.noteId, tombstone);
 
   // The records do not touch `notes`, so sending them ahead of the deletions changes nothing.
-  for (let start = 0; start < data.tombstones.length; start += ROWS_PER_STATEMENT) {
-    writes.add(tx.recordTombstones(data.tombstones.slice(start, start + ROWS_PER_STATEMENT)));
-  }
+  writes.add(tx.recordTombstones(data.tombstones));
   for (const tombstone of data.tombstones) {
     const note = local.get(tombstone.noteId);
     if (note === undefined || !(tombstone.deletedAt > note.updatedAt)) continue;
-    if (isProject(note)) writes.add(tx.deleteChildren(tombstone.noteId));
-    writes.add(tx.deleteNote(tombstone.noteId));
+    writes.add(tx.deleteWithDetails({ id: tombstone.noteId, parentId: note.parentId }));
     local.deleteWithDescendants(tombstone.noteId);
     summary.deleted += 1;
   }

@@ -1,8 +1,8 @@
 // The repository's statements against the real host and a real SQLite file.
 import { beforeEach, describe, expect, test } from "vitest";
 
-import { clearDatabase, rawExecute, rawSelect, setColumns, snapshot } from "../testing/store-fixtures";
-import { installTestHost } from "../testing/install-test-host";
+import { clearDatabase, rawExecute, rawSelect, setColumns, snapshot } from "../../testing/store-fixtures";
+import { installTestHost } from "../../testing/install-test-host";
 import { NoteRepository } from "./note-repository";
 import type { Note } from "./records";
 

@@ -5,7 +5,7 @@
 // and hands each in turn a NoteSession on the connection. A transaction's work gets that same
 // session (`tx`) and must make its nested calls through it; a call on the repository itself from
 // inside the work would queue behind its own transaction and never run.
-import type { DatabaseHandle } from "../host/database-handle";
+import type { DatabaseHandle } from "../lib/database-handle";
 import { mergeSyncData, type MergeSummary, type SyncData } from "./merge-sync-data";
 import { NoteSession, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";

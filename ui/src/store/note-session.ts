@@ -1,7 +1,8 @@
 // All SQL of the page. A NoteSession runs statements on one connection without any locking of its own:
 // NoteRepository hands a session to exactly one operation at a time, so statements of different
 // operations never mix, and a transaction's work receives the same session to keep using it.
-import type { DatabaseHandle, SqlValue } from "../host/database-handle";
+import type { DatabaseHandle, SqlValue } from "../lib/database-handle";
+import { nowTimestamp } from "../lib/timestamps";
 import {
   isProject,
   rowToArchivedNote,
@@ -11,9 +12,8 @@ import {
   type Note,
   type Tombstone,
 } from "./records";
-import { archivedFields, restoredStatus } from "./note-status";
+import { archivedFields, completionFields, restoredFields, type StatusFields } from "./note-status";
 import { reorderSiblings, type MoveDirection } from "./reorder-siblings";
-import { nowTimestamp } from "./timestamps";
 
 /** New text of a note, as the editor holds it. */
 export interface NoteText {
@@ -41,6 +41,29 @@ function columnsAfterId(note: Note): SqlValue[] {
     note.updatedAt,
     note.completedAt,
     note.archivedAt,
+  ];
+}
+
+/** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
+export const ROWS_PER_STATEMENT = 500;
+
+/** The column of `notes` that holds each field a status change writes. */
+const STATUS_COLUMNS: Record<keyof StatusFields, string> = {
+  status: "status",
+  completedAt: "completed_at",
+  archivedAt: "archived_at",
+  updatedAt: "updated_at",
+};
+
+/** The UPDATE of one note that writes exactly `fields`, and its values. */
+function statusUpdate(id: string, fields: StatusFields): [string, SqlValue[]] {
+  const written = (Object.keys(STATUS_COLUMNS) as (keyof StatusFields)[]).filter(
+    (field) => fields[field] !== undefined,
+  );
+  const assignments = written.map((field) => `${STATUS_COLUMNS[field]} = ?`).join(", ");
+  return [
+    `UPDATE notes SET ${assignments} WHERE id = ?`,
+    [...written.map((field) => fields[field] ?? null), id],
   ];
 }
 
@@ -192,66 +215,66 @@ export class NoteSession {
   }
 
   async setCompletion(id: string, completed: boolean, t: string): Promise<void> {
-    await this.db.execute(
-      "UPDATE notes SET status = ?, completed_at = ?, archived_at = NULL, updated_at = ? WHERE id = ?",
-      [completed ? "completed" : "active", completed ? t : null, t, id],
-    );
+    await this.db.execute(...statusUpdate(id, completionFields(completed, t)));
   }
 
   /** Archives each note; the caller holds the transaction. */
   async archiveMany(notes: readonly Note[], t: string): Promise<void> {
     for (const note of notes) {
-      await this.db.execute(
-        "UPDATE notes SET status = ?, completed_at = ?, archived_at = ?, updated_at = ? WHERE id = ?",
-        ["archived", archivedFields(note, t).completedAt, t, t, note.id],
-      );
+      await this.db.execute(...statusUpdate(note.id, archivedFields(note, t)));
     }
   }
 
   /** Restores each note to "completed" or "active" by its completion time; the caller holds the transaction. */
   async restoreMany(notes: readonly Note[], t: string): Promise<void> {
     for (const note of notes) {
-      await this.db.execute("UPDATE notes SET status = ?, archived_at = NULL, updated_at = ? WHERE id = ?", [
-        restoredStatus(note),
-        t,
-        note.id,
-      ]);
+      await this.db.execute(...statusUpdate(note.id, restoredFields(note, t)));
     }
   }
 
-  /** Deletes a note, a project with all its details first, leaving a tombstone for each. */
+  /** Deletes a note, a project with all its details, leaving a tombstone for each. */
   async deletePermanently(note: Pick<Note, "id" | "parentId">): Promise<void> {
     await this.runInTransaction(async () => {
       const t = nowTimestamp();
-      if (isProject(note)) {
-        for (const detail of await this.listChildren(note.id, true)) {
-          await this.recordTombstone(detail.id, t);
-        }
-        await this.deleteChildren(note.id);
-      }
-      await this.recordTombstone(note.id, t);
-      await this.deleteNote(note.id);
+      const details = isProject(note) ? await this.listChildren(note.id, true) : [];
+      await this.recordTombstones([...details, note].map(({ id }) => ({ noteId: id, deletedAt: t })));
+      await this.deleteWithDetails(note);
     });
   }
 
-  /** Records a deletion; an existing tombstone keeps the later of the two times. */
-  async recordTombstone(noteId: string, deletedAt: string): Promise<void> {
-    await this.recordTombstones([{ noteId, deletedAt }]);
-  }
-
-  /** Records deletions with one statement, in list order, each as `recordTombstone` would. */
+  /**
+   * Records deletions in list order, up to ROWS_PER_STATEMENT to a statement, all sent before any answer
+   * is awaited; an existing tombstone keeps the later of the two times.
+   */
   async recordTombstones(tombstones: readonly Tombstone[]): Promise<void> {
-    await this.db.execute(
-      `INSERT INTO sync_tombstones (note_id, deleted_at) VALUES ${rowPlaceholders(tombstones.length, 2)} ON CONFLICT(note_id) DO UPDATE SET deleted_at = excluded.deleted_at WHERE excluded.deleted_at > sync_tombstones.deleted_at`,
-      tombstones.flatMap((tombstone) => [tombstone.noteId, tombstone.deletedAt]),
-    );
+    const statements: Promise<unknown>[] = [];
+    for (let start = 0; start < tombstones.length; start += ROWS_PER_STATEMENT) {
+      const rows = tombstones.slice(start, start + ROWS_PER_STATEMENT);
+      statements.push(
+        this.db.execute(
+          `INSERT INTO sync_tombstones (note_id, deleted_at) VALUES ${rowPlaceholders(rows.length, 2)} ON CONFLICT(note_id) DO UPDATE SET deleted_at = excluded.deleted_at WHERE excluded.deleted_at > sync_tombstones.deleted_at`,
+          rows.flatMap((tombstone) => [tombstone.noteId, tombstone.deletedAt]),
+        ),
+      );
+    }
+    await Promise.all(statements);
   }
 
-  async deleteChildren(parentId: string): Promise<void> {
+  /**
+   * Deletes a note, a project with its details first. Both statements are sent before either answer
+   * is awaited, so a merge that sends writes without waiting keeps them in the order it sends them.
+   */
+  async deleteWithDetails(note: Pick<Note, "id" | "parentId">): Promise<void> {
+    const deletions = isProject(note) ? [this.deleteChildren(note.id)] : [];
+    deletions.push(this.deleteNote(note.id));
+    await Promise.all(deletions);
+  }
+
+  private async deleteChildren(parentId: string): Promise<void> {
     await this.db.execute("DELETE FROM notes WHERE parent_id = ?", [parentId]);
   }
 
-  async deleteNote(id: string): Promise<void> {
+  private async deleteNote(id: string): Promise<void> {
     await this.db.execute("DELETE FROM notes WHERE id = ?", [id]);
   }
 

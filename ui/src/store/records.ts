@@ -1,6 +1,6 @@
 // The store's records and how rows of the database become them. Columns the store reads are TEXT,
 // INTEGER or NULL, so every cell arrives as a string, a number or null.
-import type { SqlRow } from "../host/database-handle";
+import type { SqlRow } from "../lib/database-handle";
 
 export type NoteStatus = "active" | "completed" | "archived";
 

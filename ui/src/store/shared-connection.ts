@@ -1,4 +1,4 @@
-import { DatabaseHandle } from "../host/database-handle";
+import { DatabaseHandle } from "../lib/database-handle";
 
 /**
  * The page's one connection to a database identity, loaded on first use. Every caller shares the one

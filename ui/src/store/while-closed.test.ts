@@ -1,8 +1,8 @@
 // Closing the connection for the host's file copies: nothing of the page may open it meanwhile.
 import { expect, test } from "vitest";
 
-import { rawSelect } from "../testing/store-fixtures";
-import { installTestHost } from "../testing/install-test-host";
+import { rawSelect } from "../../testing/store-fixtures";
+import { installTestHost } from "../../testing/install-test-host";
 import { NoteRepository } from "./note-repository";
 
 installTestHost();

@@ -1,0 +1,104 @@
+import { readFileSync } from "node:fs";
+import path from "node:path";
+
+import { describe, expect, test } from "vitest";
+
+import type { ArchivedNote, Note, Tombstone } from "./records";
+import { buildExchangeFile, serializeExchangeFile } from "./exchange-file";
+import { DAMAGED_FILE, parseExchangeFile, UNSUPPORTED_FILE } from "./parse-exchange-file";
+
+const fixture = (name: string) => readFileSync(path.join(import.meta.dirname, "fixtures", name));
+
+const EXPORTED_AT = "2026-03-14T08:05:09.042Z";
+const PROJECT_ID = "0b6f6c1e-8a4d-4c1b-9d43-5f2e7a1c3b90";
+
+// The fixture's records, their members deliberately out of order and with a member the file must not
+// carry, as the archive listing would hand them over.
+const project: ArchivedNote = {
+  parentTitle: null,
+  status: "completed",
+  archivedAt: null,
+  completedAt: "2026-03-02T11:30:15.250Z",
+  updatedAt: "2026-03-02T11:30:15.250Z",
+  createdAt: "2026-03-01T10:00:00.000Z",
+  sortOrder: 1,
+  body: "",
+  title: "Zażółć gęślą jaźń",
+  parentId: null,
+  id: PROJECT_ID,
+};
+const detail: Note = {
+  body: "Pierwsza linia\nDruga\tz tabulatorem\r\nsygnał\u0007 i \u001f koniec",
+  title: 'Łódź "nad" rzeką / C:\\dane',
+  id: "7d0e4a52-3f1b-4e8c-a6d2-9b1c0f5e2a47",
+  parentId: PROJECT_ID,
+  sortOrder: 2,
+  status: "active",
+  createdAt: "2026-03-01T10:05:00.000Z",
+  updatedAt: "2026-03-01T10:06:00.000Z",
+  completedAt: null,
+  archivedAt: null,
+};
+const tombstone: Tombstone = {
+  deletedAt: "2026-03-03T09:00:00.000Z",
+  noteId: "e3a1f0c2-5b6d-4f7e-8a9b-0c1d2e3f4a5b",
+};
+
+/** The UTF-8 bytes the host writes for the text. */
+const bytesOf = (text: string) => Buffer.from(text, "utf8");
+
+describe("the exchange file as written", () => {
+  test("matches the fixture byte for byte: member order, indentation, shortest escapes, no final line break", () => {
+    const text = serializeExchangeFile(buildExchangeFile([project, detail], [tombstone], EXPORTED_AT));
+    expect(bytesOf(text)).toEqual(fixture("exchange-file.kelvo"));
+  });
+
+  test("writes empty arrays as [] directly after their keys", () => {
+    const text = serializeExchangeFile(buildExchangeFile([], [], EXPORTED_AT));
+    expect(bytesOf(text)).toEqual(fixture("empty-exchange-file.kelvo"));
+  });
+
+  test("reads back exactly the records it was built from", () => {
+    const { notes, tombstones } = parseExchangeFile(fixture("exchange-file.kelvo").toString("utf8"));
+    const plainProject: Partial<ArchivedNote> = { ...project };
+    delete plainProject.parentTitle;
+    expect(notes).toStrictEqual([plainProject, detail]);
+    expect(tombstones).toStrictEqual([tombstone]);
+  });
+});
+
+describe("parseExchangeFile", () => {
+  const document = (members: Record<string, unknown>) =>
+    JSON.stringify({ app: "Kelvo", schemaVersion: 1, notes: [], tombstones: [], ...members });
+
+  test.each([
+    ["another kind of file", document({ app: "Notes" }), UNSUPPORTED_FILE],
+    ["the name in other letter case", document({ app: "kelvo" }), UNSUPPORTED_FILE],
+    ["no app member", JSON.stringify({ schemaVersion: 1, notes: [], tombstones: [] }), UNSUPPORTED_FILE],
+    ["the version as text", document({ schemaVersion: "1" }), UNSUPPORTED_FILE],
+    ["a later version", document({ schemaVersion: 2 }), UNSUPPORTED_FILE],
+    ["a top-level array", "[1]", UNSUPPORTED_FILE],
+    ["a top-level null", "null", UNSUPPORTED_FILE],
+    ["no notes", JSON.stringify({ app: "Kelvo", schemaVersion: 1, tombstones: [] }), DAMAGED_FILE],
+    ["tombstones as an object", document({ tombstones: {} }), DAMAGED_FILE],
+    ["notes as null", document({ notes: null }), DAMAGED_FILE],
+  ])("refuses %s", (_, text, message) => {
+    expect(() => parseExchangeFile(text)).toThrow(new Error(message));
+  });
+
+  test.each([
+    ["cut off", '{"app": "Kelvo", "notes": ['],
+    ["led by a byte-order mark", `\uFEFF${document({})}`],
+  ])("fails with the parser's own error for text %s", (_, text) => {
+    expect(() => parseExchangeFile(text)).toThrow(SyntaxError);
+  });
+
+  test("accepts the version written as 1.0, ignores other members and leaves the elements unchecked", () => {
+    const text = document({ schemaVersion: 1.0, appVersion: 7, extra: true, notes: [1, "x"] }).replace(
+      '"schemaVersion":1',
+      '"schemaVersion":1.0',
+    );
+    expect(text).toContain('"schemaVersion":1.0');
+    expect(parseExchangeFile(text)).toStrictEqual({ notes: [1, "x"], tombstones: [] });
+  });
+});

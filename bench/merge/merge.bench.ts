@@ -9,13 +9,13 @@ import { expect, test } from "vitest";
 
 import { NoteRepository } from "../../ui/src/store/note-repository";
 import type { Note, Tombstone } from "../../ui/src/store/records";
-import { clearDatabase } from "../../ui/src/testing/store-fixtures";
-import { installTestHost } from "../../ui/src/testing/install-test-host";
+import { clearDatabase } from "../../ui/testing/store-fixtures";
+import { installTestHost } from "../../ui/testing/install-test-host";
 import {
   buildExchangeFile,
   serializeExchangeFile,
-} from "../../ui/src/transfer/exchange-file";
-import { parseExchangeFile } from "../../ui/src/transfer/parse-exchange-file";
+} from "../../ui/src/store/exchange-file";
+import { parseExchangeFile } from "../../ui/src/store/parse-exchange-file";
 
 const PROJECTS = 1_000;
 const DETAILS = 9;

@@ -14,8 +14,8 @@ import path from "node:path";
 
 import { expect, test } from "vitest";
 
-import { startKelvo } from "../../ui/e2e/kelvo";
-import { TestHost } from "../../ui/e2e/testhost";
+import { startKelvo } from "../../ui/testing/kelvo";
+import { TestHost } from "../../ui/testing/testhost";
 
 const PROJECTS = 1_000;
 const DETAILS = 10;

@@ -8,7 +8,7 @@ export default {
     root: here,
     include: ["projects-view.bench.ts"],
     environment: "node",
-    globalSetup: [`${here}../../ui/e2e/global-setup.ts`],
+    globalSetup: [`${here}../../ui/testing/global-setup.ts`],
     testTimeout: 600_000,
     hookTimeout: 600_000,
   },

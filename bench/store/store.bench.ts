@@ -5,7 +5,7 @@ import { beforeAll, bench, describe } from "vitest";
 import { archiveNote } from "../../ui/src/store/lifecycle";
 import { NoteRepository } from "../../ui/src/store/note-repository";
 import type { Note } from "../../ui/src/store/records";
-import { installTestHost } from "../../ui/src/testing/install-test-host";
+import { installTestHost } from "../../ui/testing/install-test-host";
 
 const PROJECTS = 1_000;
 const DETAILS = 10;

@@ -16,12 +16,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "app_descriptor_factory.h"
-#include "host_router.h"
-#include "scripted_dialogs.h"
-#include "sql_bridge.h"
-#include "sqlite_handle.h"
-#include "user_folders.h"
+#include "core/app_descriptor.h"
+#include "core/database_connection.h"
+#include "core/host_router.h"
+#include "core/sql_bridge.h"
+#include "core/user_folders.h"
+#include "testhost/scripted_dialogs.h"
 
 namespace {
 
@@ -80,13 +80,21 @@ Times run_requests(int n, const std::string& db, const Send& send) {
   return times;
 }
 
+const kelvo::AppDescriptor& app() {
+  static const kelvo::AppDescriptor descriptor = kelvo::make_app_descriptor();
+  return descriptor;
+}
+
+kelvo::Result<std::filesystem::path> data_dir() {
+  return kelvo::application_data_dir(app().identifier);
+}
+
 Times through_router(int n, const std::string& file) {
   const std::string db = "sqlite:" + file;
-  kelvo::SqlBridge bridge({{db, kelvo::kelvo_migrations()}}, kelvo::application_data_dir);
+  kelvo::SqlBridge bridge({{db, app().database.migrations}}, data_dir);
   check(bridge.preload({db}).ok(), "preload");
   kelvo::ScriptedDialogs dialogs;
-  const auto app = kelvo::make_app_descriptor(kelvo::kelvo_migrations());
-  kelvo::HostRouter router(app.permissions, bridge, dialogs);
+  kelvo::HostRouter router(app(), bridge, dialogs);
   return run_requests(n, db, [&](const char* request, nlohmann::json args) {
     std::promise<kelvo::Result<Json>> answer;
     router.route({request, std::move(args), "main"},
@@ -99,7 +107,7 @@ Times through_router(int n, const std::string& file) {
 // The bridge's own share: the same requests on the calling thread, without router or workers.
 Times bridge_direct(int n, const std::string& file) {
   const std::string db = "sqlite:" + file;
-  kelvo::SqlBridge bridge({{db, kelvo::kelvo_migrations()}}, kelvo::application_data_dir);
+  kelvo::SqlBridge bridge({{db, app().database.migrations}}, data_dir);
   check(bridge.preload({db}).ok(), "preload");
   return run_requests(n, db, [&](const char* request, nlohmann::json args) {
     const std::string query = args["query"];
@@ -111,12 +119,11 @@ Times bridge_direct(int n, const std::string& file) {
 }
 
 Times raw_sqlite(int n, const std::string& file) {
-  kelvo::SqlBridge setup({{"sqlite:" + file, kelvo::kelvo_migrations()}},
-                         kelvo::application_data_dir);
+  kelvo::SqlBridge setup({{"sqlite:" + file, app().database.migrations}}, data_dir);
   check(setup.preload({"sqlite:" + file}).ok(), "preload");
   check(setup.close("sqlite:" + file).ok(), "close");
   sqlite3* raw = nullptr;
-  const auto path = kelvo::application_data_dir().value() / file;
+  const auto path = data_dir().value() / file;
   check(sqlite3_open(path.c_str(), &raw) == SQLITE_OK, "open");
   kelvo::SqliteDb db(raw);
   sqlite3_busy_timeout(db.get(), 5000);

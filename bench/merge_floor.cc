@@ -13,9 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "sql_bridge.h"
-#include "sqlite_handle.h"
-#include "user_folders.h"
+#include "core/app_descriptor.h"
+#include "core/database_connection.h"
+#include "core/sql_bridge.h"
+#include "core/user_folders.h"
 
 namespace {
 
@@ -120,13 +121,15 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     // The bridge creates and migrates the file exactly as the program does, then lets it go.
+    const kelvo::AppDescriptor app = kelvo::make_app_descriptor();
+    const auto data_dir = [&app] { return kelvo::application_data_dir(app.identifier); };
     {
-      kelvo::SqlBridge bridge({{"sqlite:kelvo.db", kelvo::kelvo_migrations()}},
-                              kelvo::application_data_dir);
-      check(bridge.preload({"sqlite:kelvo.db"}).ok(), "preload");
+      kelvo::SqlBridge bridge({{app.database.identity, app.database.migrations}}, data_dir);
+      check(bridge.preload({app.database.identity}).ok(), "preload");
     }
+    const auto file = data_dir().value() / kelvo::database_file_name(app.database.identity).value();
     sqlite3* raw = nullptr;
-    check(sqlite3_open((home / "com.kelvo.notes" / "kelvo.db").c_str(), &raw) == SQLITE_OK, "open");
+    check(sqlite3_open(file.c_str(), &raw) == SQLITE_OK, "open");
     kelvo::SqliteDb db(raw);
     sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     const Times floor = merge_writes(db.get(), projects, details, tombstones);

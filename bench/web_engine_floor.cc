@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/app_descriptor.h"
 #include "core/user_folders.h"
 #include "platform/gtk/app_origin.h"
 #include "platform/gtk/web_view_factory.h"
@@ -30,8 +31,9 @@ void on_first_script(WebKitUserContentManager*, WebKitJavascriptResult*, gpointe
 int main() {
   using namespace kelvo::gtk;
   if (!gtk_init_check(nullptr, nullptr)) return 101;
-  const auto data = kelvo::webview_profile_dir();
-  const auto cache = kelvo::webview_cache_dir();
+  const std::string identifier = kelvo::make_app_descriptor().identifier;
+  const auto data = kelvo::webview_profile_dir(identifier);
+  const auto cache = kelvo::webview_cache_dir(identifier);
   if (!data || !cache) return 101;
 
   const std::span<const std::uint8_t> page(reinterpret_cast<const std::uint8_t*>(kPage.data()),

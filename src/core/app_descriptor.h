@@ -1,5 +1,7 @@
-// AppDescriptor: the compiled-in description of the application, assembled once at start-up and
-// read-only afterwards (so any thread may read it).
+// AppDescriptor: the compiled-in description of the application, assembled first at start-up and
+// read-only afterwards (so any thread may read it). It is the one source of the product name, the
+// identifier, the window settings, the permission table, the database identity and its
+// migrations, the embedded page and the window icon; everything else reads them from here.
 #pragma once
 
 #include <array>
@@ -7,21 +9,22 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "asset_store.h"
-#include "migrations.h"
+#include "core/asset_store.h"
+#include "core/migrations.h"
 
 namespace kelvo {
 
 struct WindowSettings {
-  std::string label = "main";
-  std::string title = "Kelvo NOTES";
-  std::string entry = "index.html";
-  int width = 680;
-  int height = 560;
-  int min_width = 520;
-  int min_height = 420;
+  std::string label;  // the window's name in the permission table
+  std::string title;
+  std::string entry;  // the page's entry document in the asset store
+  int width;
+  int height;
+  int min_width;
+  int min_height;
 };
 
 // The service requests each window label may make; host commands need no entry.
@@ -34,29 +37,32 @@ class PermissionTable {
   std::map<std::string, std::set<std::string>, std::less<>> granted_;
 };
 
+// The page's database: opened and migrated at start-up, before any window appears.
+struct DatabaseSettings {
+  std::string identity;  // how the page names it; its file lies in the application data folder
+  std::vector<Migration> migrations;
+};
+
 struct WindowIcon {
   static constexpr int kSize = 32;
   std::array<std::uint8_t, kSize * kSize * 4>
       rgba;  // straight (not premultiplied) alpha, row by row
 };
 
-struct SqlBridgeSettings {
-  std::vector<std::string> preload;  // {"sqlite:kelvo.db"}
-  std::map<std::string, std::vector<Migration>, std::less<>> migrations;
-};
-
 struct AppDescriptor {
-  std::string product_name;  // "Kelvo NOTES"
-  std::string version;       // "0.1.0"
-  std::string identifier;    // "com.kelvo.notes"
-  std::string package_name;
-  std::string authors;
-  std::string description;
+  std::string product_name;  // "Kelvo NOTES": the window's title, the message boxes' default title
+  std::string identifier;    // "com.kelvo.notes": names the per-user folders
   std::vector<WindowSettings> windows;
   PermissionTable permissions;
+  DatabaseSettings database;  // "sqlite:kelvo.db"
   AssetStore assets;
   WindowIcon icon;
-  SqlBridgeSettings sql;
 };
+
+// Kelvo's descriptor: one window "main" granted every service request. Any thread.
+AppDescriptor make_app_descriptor();
+
+// The 32 x 32 RGBA window icon compiled in from src/core/window_icon.rgba.
+WindowIcon embedded_window_icon();
 
 }  // namespace kelvo

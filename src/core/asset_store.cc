@@ -1,10 +1,10 @@
-#include "asset_store.h"
+#include "core/asset_store.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace kelvo {
 

@@ -1,7 +1,9 @@
 // DatabaseConnection: one open SQLite connection of the SQL bridge, with its prepared statements
-// kept for reuse (the page sends the same few statements over and over).
-// Not thread-safe: the bridge serves one identity's requests one at a time, and that is the only
-// way a connection is used.
+// kept for reuse (the page sends the same few statements over and over), and the value encoding of
+// the bridge: JSON values bound to "?" placeholders, result cells read back as JSON. Also the
+// owning handles of SQLite's C API and the engine's error text, which the migrator shares. Not
+// thread-safe: the bridge serves one identity's requests one at a time, and that is the only way a
+// connection is used.
 //
 // When SQLite itself ends a transaction after an error (a full disk, an I/O error, a trigger's
 // RAISE(ROLLBACK)), the statements the page had already sent for that transaction would each run
@@ -9,18 +11,33 @@
 // kTransactionAbortedError until a ROLLBACK arrives, which runs as usual and ends the refusal.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "request.h"
-#include "result.h"
-#include "sqlite_handle.h"
+#include "core/request.h"
+#include "core/result.h"
 
 namespace kelvo {
+
+struct SqliteCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using SqliteDb = std::unique_ptr<sqlite3, SqliteCloser>;
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// "error returned from database: (code: N) message", N the extended result code of the last call.
+std::string sqlite_error_text(sqlite3* db);
 
 inline constexpr std::string_view kTransactionAbortedError =
     "the database rolled back the transaction after an earlier error; statements are refused "

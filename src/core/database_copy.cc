@@ -1,14 +1,14 @@
-#include "database_copy.h"
+#include "core/database_copy.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
 
-#include "file_io.h"
-#include "os_error.h"
-#include "user_folders.h"
-#include "utf8.h"
+#include "core/file_io.h"
+#include "core/sql_bridge.h"
+#include "core/user_folders.h"
+#include "core/utf8.h"
 
 namespace kelvo {
 
@@ -43,28 +43,29 @@ Result<void> copy_replacing(const fs::path& from, const fs::path& to) {
   return {};
 }
 
-// "kelvo.backup-<seconds>.db", or the first free "-2", "-3", ... variant of it.
+// "kelvo.backup-<seconds>.db" beside "kelvo.db", or the first free "-2", "-3", ... variant of it.
 fs::path free_backup_path(const fs::path& database, long long seconds) {
-  const std::string stem = "kelvo.backup-" + std::to_string(seconds);
-  fs::path candidate = database.parent_path() / (stem + ".db");
+  const std::string stem = database.stem().string() + ".backup-" + std::to_string(seconds);
+  const std::string extension = database.extension().string();
+  fs::path candidate = database.parent_path() / (stem + extension);
   std::error_code ignored;
   for (int n = 2; fs::exists(fs::symlink_status(candidate, ignored)); ++n) {
-    candidate = database.parent_path() / (stem + "-" + std::to_string(n) + ".db");
+    candidate = database.parent_path() / (stem + "-" + std::to_string(n) + extension);
   }
   return candidate;
 }
 
 }  // namespace
 
-Result<fs::path> database_path() {
-  auto dir = application_data_dir();
+Result<fs::path> database_path(const AppDescriptor& app) {
+  auto dir = application_data_dir(app.identifier);
   if (!dir) return Error{"Nie udało się znaleźć katalogu danych aplikacji: " + dir.error()};
   std::error_code error;
   fs::create_directories(dir.value(), error);
   if (error) {
     return Error{"Nie udało się przygotować katalogu danych aplikacji: " + os_error_text(error)};
   }
-  return dir.value() / "kelvo.db";
+  return dir.value() / database_file_name(app.database.identity).value();
 }
 
 Result<void> check_import_source(const fs::path& source) {
@@ -83,8 +84,8 @@ Result<void> check_import_source(const fs::path& source) {
   return {};
 }
 
-Result<void> export_database(const fs::path& destination) {
-  auto database = database_path();
+Result<void> export_database(const AppDescriptor& app, const fs::path& destination) {
+  auto database = database_path(app);
   if (!database) return Error{database.error()};
   if (!metadata_readable(database.value())) {
     return Error{"Nie znaleziono bazy danych Kelvo do eksportu."};
@@ -102,10 +103,10 @@ Result<void> export_database(const fs::path& destination) {
   return {};
 }
 
-Result<std::optional<std::string>> import_database(const fs::path& source,
+Result<std::optional<std::string>> import_database(const AppDescriptor& app, const fs::path& source,
                                                    std::chrono::system_clock::time_point now) {
   if (auto checked = check_import_source(source); !checked) return Error{checked.error()};
-  auto database = database_path();
+  auto database = database_path(app);
   if (!database) return Error{database.error()};
 
   std::optional<std::string> backup_text;

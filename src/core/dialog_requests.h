@@ -1,29 +1,34 @@
-// The four dialog requests ("plugin:dialog|open", "|save", "|message", "|confirm"): arguments
-// decoded into a call, and the call run on a DialogService. Stateless; a call blocks its thread
-// until the user has answered, so it runs on a worker.
+// The four dialog requests ("plugin:dialog|open", "|save", "|message", "|confirm"): the readers of
+// their arguments and their handlers, for the request table. A handler blocks its thread until the
+// user has answered, so they run on a worker.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <variant>
 
-#include "dialog_service.h"
-#include "request.h"
-#include "result.h"
+#include "core/dialog_service.h"
+#include "core/request_args.h"
+#include "core/request_table.h"
 
 namespace kelvo {
 
-struct ConfirmCall {
+struct MessageRequest {
+  std::string message;
+  std::optional<std::string> title;  // the product name when absent
+  std::optional<std::string> kind;
+};
+struct ConfirmRequest {
   std::string message;
 };
-using DialogCall = std::variant<OpenDialogOptions, SaveDialogOptions, MessageOptions, ConfirmCall>;
 
-// Nothing when the dialog service has no request of that name.
-std::optional<Result<DialogCall>> decode_dialog_call(std::string_view request,
-                                                     const nlohmann::json& args);
+OpenDialogOptions read_open(RequestArgs& args);
+SaveDialogOptions read_save(RequestArgs& args);
+MessageRequest read_message(RequestArgs& args);
+ConfirmRequest read_confirm(RequestArgs& args);
 
-Result<Json> run_dialog_call(DialogService& dialogs, const DialogCall& call);
+Result<Json> handle_open(const RequestServices& services, const OpenDialogOptions& args);
+Result<Json> handle_save(const RequestServices& services, const SaveDialogOptions& args);
+Result<Json> handle_message(const RequestServices& services, const MessageRequest& args);
+Result<Json> handle_confirm(const RequestServices& services, const ConfirmRequest& args);
 
 }  // namespace kelvo

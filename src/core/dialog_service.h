@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "result.h"
+#include "core/result.h"
 
 namespace kelvo {
 
@@ -33,7 +33,7 @@ struct SaveDialogOptions {
 
 struct MessageOptions {
   std::string message;
-  std::string title;  // "Kelvo NOTES" unless the page names another
+  std::string title;  // the product name unless the page names another
   std::optional<std::string> kind;
 };
 

@@ -1,12 +1,15 @@
-// Whole-file reads and writes on POSIX descriptors; failures carry the system's error text
-// ("No such file or directory (os error 2)"). Stateless; any thread.
+// The host's file calls and the system's error text, behind one interface that each operating
+// system implements once (file_io_posix.cc on Linux). Failures carry the system's error text: the
+// description, then " (os error N)" ("No such file or directory (os error 2)"). Stateless; any
+// thread.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
-#include "result.h"
+#include "core/result.h"
 
 namespace kelvo {
 
@@ -14,5 +17,8 @@ Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Creates or truncates the file and writes all of `contents`, repeating interrupted writes.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents);
+
+// The error text of a failed standard library call (std::filesystem, threads).
+std::string os_error_text(const std::error_code& error);
 
 }  // namespace kelvo

@@ -1,60 +1,42 @@
-#include "host_commands.h"
+#include "core/host_commands.h"
 
-#include "database_copy.h"
-#include "request_args.h"
-#include "text_files.h"
+#include "core/database_copy.h"
+#include "core/text_files.h"
 
 namespace kelvo {
 
-namespace {
+SourceFile read_source(RequestArgs& args) { return {args.text("source")}; }
 
-Result<Json> read_text(const RequestArgs& read) {
-  auto source = read.text("source");
-  if (!source) return Error{source.error()};
-  auto text = read_text_file(source.value());
+TextToWrite read_text_to_write(RequestArgs& args) {
+  return {args.text("destination"), args.text("contents")};
+}
+
+DestinationFile read_destination(RequestArgs& args) { return {args.text("destination")}; }
+
+Result<Json> handle_read_text_file(const RequestServices&, const SourceFile& args) {
+  auto text = read_text_file(args.source);
   if (!text) return Error{text.error()};
   return Json(std::move(text).value());
 }
 
-Result<Json> write_text(const RequestArgs& read) {
-  auto destination = read.text("destination");
-  if (!destination) return Error{destination.error()};
-  auto contents = read.text("contents");
-  if (!contents) return Error{contents.error()};
-  if (auto written = write_text_file(destination.value(), contents.value()); !written) {
+Result<Json> handle_write_text_file(const RequestServices&, const TextToWrite& args) {
+  if (auto written = write_text_file(args.destination, args.contents); !written) {
     return Error{written.error()};
   }
   return Json(nullptr);
 }
 
-Result<Json> export_copy(const RequestArgs& read) {
-  auto destination = read.text("destination");
-  if (!destination) return Error{destination.error()};
-  if (auto exported = export_database(destination.value()); !exported) {
+Result<Json> handle_export_database(const RequestServices& services, const DestinationFile& args) {
+  if (auto exported = export_database(services.app, args.destination); !exported) {
     return Error{exported.error()};
   }
   return Json(nullptr);
 }
 
-Result<Json> import_copy(const RequestArgs& read) {
-  auto source = read.text("source");
-  if (!source) return Error{source.error()};
-  auto backup = import_database(source.value());
+Result<Json> handle_import_database(const RequestServices& services, const SourceFile& args) {
+  auto backup = import_database(services.app, args.source);
   if (!backup) return Error{backup.error()};
   return backup.value() ? Json(*backup.value()) : Json(nullptr);
-}
-
-}  // namespace
-
-std::optional<Result<Json>> run_host_command(std::string_view name, const nlohmann::json& args) {
-  using Command = Result<Json> (*)(const RequestArgs&);
-  Command command = name == "read_text_file"    ? read_text
-                    : name == "write_text_file" ? write_text
-                    : name == "export_database" ? export_copy
-                    : name == "import_database" ? import_copy
-                                                : nullptr;
-  if (command == nullptr) return std::nullopt;
-  return command(RequestArgs(name, args));
 }
 
 }  // namespace kelvo

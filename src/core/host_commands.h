@@ -1,17 +1,34 @@
-// The four host commands (read_text_file, write_text_file, export_database, import_database):
-// their arguments decoded and the command run on the calling thread, to completion.
+// The four host commands (read_text_file, write_text_file, export_database, import_database): the
+// readers of their arguments and their handlers, for the request table. They run on the main
+// thread, to completion.
 #pragma once
 
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string_view>
+#include <string>
 
-#include "request.h"
-#include "result.h"
+#include "core/request_args.h"
+#include "core/request_table.h"
 
 namespace kelvo {
 
-// Nothing when no host command has that name.
-std::optional<Result<Json>> run_host_command(std::string_view name, const nlohmann::json& args);
+struct SourceFile {
+  std::string source;
+};
+struct TextToWrite {
+  std::string destination;
+  std::string contents;
+};
+struct DestinationFile {
+  std::string destination;
+};
+
+SourceFile read_source(RequestArgs& args);
+TextToWrite read_text_to_write(RequestArgs& args);
+DestinationFile read_destination(RequestArgs& args);
+
+Result<Json> handle_read_text_file(const RequestServices& services, const SourceFile& args);
+Result<Json> handle_write_text_file(const RequestServices& services, const TextToWrite& args);
+Result<Json> handle_export_database(const RequestServices& services, const DestinationFile& args);
+// The backup's path, or null when there was no database to back up.
+Result<Json> handle_import_database(const RequestServices& services, const SourceFile& args);
 
 }  // namespace kelvo

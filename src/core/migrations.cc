@@ -1,4 +1,4 @@
-#include "migrations.h"
+#include "core/migrations.h"
 
 namespace kelvo {
 

@@ -1,4 +1,4 @@
-#include "migrator.h"
+#include "core/migrator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "sha384.h"
-#include "sqlite_handle.h"
+#include "core/database_connection.h"
+#include "core/sha384.h"
 
 namespace kelvo {
 

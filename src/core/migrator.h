@@ -7,8 +7,8 @@
 
 #include <span>
 
-#include "migrations.h"
-#include "result.h"
+#include "core/migrations.h"
+#include "core/result.h"
 
 namespace kelvo {
 

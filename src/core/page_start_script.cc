@@ -1,4 +1,4 @@
-#include "page_start_script.h"
+#include "core/page_start_script.h"
 
 namespace kelvo {
 

@@ -1,11 +1,12 @@
-// One request from the page to the host and the way its answer travels back.
+// One request from the page to the host, the way its answer travels back, and RequestRouter, the
+// one entry every shell hands the page's requests to.
 #pragma once
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "result.h"
+#include "core/result.h"
 
 namespace kelvo {
 
@@ -23,5 +24,12 @@ struct HostRequest {
 // request (host commands) or on a worker thread (bridge and dialog requests): a shell that must
 // answer on its UI thread moves the call there itself.
 using Reply = std::function<void(Result<Json>)>;
+
+// route() is called on the shell's main thread; `reply` may run on a worker (see Reply).
+class RequestRouter {
+ public:
+  virtual ~RequestRouter() = default;
+  virtual void route(HostRequest request, Reply reply) = 0;
+};
 
 }  // namespace kelvo

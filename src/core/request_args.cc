@@ -1,4 +1,4 @@
-#include "request_args.h"
+#include "core/request_args.h"
 
 #include <charconv>
 #include <cmath>
@@ -65,12 +65,14 @@ std::string describe(const nlohmann::json& value) {
 
 }  // namespace
 
-std::string invalid_type(const nlohmann::json& found, std::string_view expected) {
+std::string RequestArgs::invalid_type(const nlohmann::json& found, std::string_view expected) {
   return "invalid type: " + describe(found) + ", expected " + std::string(expected);
 }
 
 RequestArgs::RequestArgs(std::string_view command, const nlohmann::json& args)
-    : command_(command), args_(args) {}
+    : command_(std::string(command)), args_(args) {}
+
+RequestArgs::RequestArgs(const nlohmann::json& object) : args_(object) {}
 
 const nlohmann::json* RequestArgs::find(std::string_view key) const {
   if (!args_.is_object()) return nullptr;
@@ -78,33 +80,64 @@ const nlohmann::json* RequestArgs::find(std::string_view key) const {
   return found == args_.end() ? nullptr : &*found;
 }
 
+const nlohmann::json* RequestArgs::find_present(std::string_view key) const {
+  const nlohmann::json* value = find(key);
+  return value == nullptr || value->is_null() ? nullptr : value;
+}
+
 std::string RequestArgs::missing(std::string_view key) const {
-  return invalid(key, "command " + command_ + " missing required key " + std::string(key));
+  if (!command_) return "missing field `" + std::string(key) + "`";
+  return invalid(key, "command " + *command_ + " missing required key " + std::string(key));
 }
 
 std::string RequestArgs::invalid(std::string_view key, const std::string& message) const {
-  return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + message;
+  if (!command_) return message;
+  return "invalid args `" + std::string(key) + "` for command `" + *command_ + "`: " + message;
 }
 
-Result<std::string> RequestArgs::text(std::string_view key) const {
+void RequestArgs::fail(std::string message) {
+  if (!error_) error_ = std::move(message);
+}
+
+std::string RequestArgs::text(std::string_view key) {
   const nlohmann::json* value = find(key);
-  if (value == nullptr) return Error{missing(key)};
-  if (!value->is_string()) return Error{invalid(key, invalid_type(*value, "a string"))};
+  if (value == nullptr) return fail(missing(key)), "";
+  if (!value->is_string()) return fail(invalid(key, invalid_type(*value, "a string"))), "";
   return value->get<std::string>();
 }
 
-Result<std::optional<std::string>> RequestArgs::optional_text(std::string_view key) const {
-  const nlohmann::json* value = find(key);
-  if (value == nullptr || value->is_null()) return std::optional<std::string>();
-  if (!value->is_string()) return Error{invalid(key, invalid_type(*value, "a string"))};
-  return std::optional(value->get<std::string>());
+std::optional<std::string> RequestArgs::optional_text(std::string_view key) {
+  const nlohmann::json* value = find_present(key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_string())
+    return fail(invalid(key, invalid_type(*value, "a string"))), std::nullopt;
+  return value->get<std::string>();
 }
 
-Result<nlohmann::json> RequestArgs::array(std::string_view key) const {
+bool RequestArgs::optional_flag(std::string_view key) {
+  const nlohmann::json* value = find_present(key);
+  if (value == nullptr) return false;
+  if (!value->is_boolean()) return fail(invalid(key, invalid_type(*value, "a boolean"))), false;
+  return value->get<bool>();
+}
+
+nlohmann::json RequestArgs::array(std::string_view key) {
   const nlohmann::json* value = find(key);
-  if (value == nullptr) return Error{missing(key)};
-  if (!value->is_array()) return Error{invalid(key, invalid_type(*value, "a sequence"))};
+  if (value == nullptr) return fail(missing(key)), nlohmann::json::array();
+  if (!value->is_array()) {
+    return fail(invalid(key, invalid_type(*value, "a sequence"))), nlohmann::json::array();
+  }
   return *value;
+}
+
+std::vector<std::string> RequestArgs::texts(std::string_view key) {
+  std::vector<std::string> texts;
+  nlohmann::json list = array(key);
+  for (const nlohmann::json& item : list) {
+    if (!item.is_string()) return fail(invalid(key, invalid_type(item, "a string"))), texts;
+    texts.push_back(item.get<std::string>());
+  }
+  return texts;
 }
 
 }  // namespace kelvo

@@ -1,4 +1,4 @@
-#include "sha384.h"
+#include "core/sha384.h"
 
 #include <openssl/evp.h>
 

@@ -1,7 +1,7 @@
-#include "sql_bridge.h"
+#include "core/sql_bridge.h"
 
-#include "migrator.h"
-#include "os_error.h"
+#include "core/file_io.h"
+#include "core/migrator.h"
 
 namespace kelvo {
 
@@ -12,6 +12,12 @@ std::string not_loaded(std::string_view identity) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> database_file_name(std::string_view identity) {
+  const auto colon = identity.find(':');
+  if (colon == std::string_view::npos || identity.substr(0, colon) != "sqlite") return std::nullopt;
+  return identity.substr(colon + 1);
+}
 
 SqlBridge::SqlBridge(MigrationMap migrations, BaseDirResolver base_dir)
     : base_dir_(std::move(base_dir)), migrations_(std::move(migrations)) {}
@@ -24,17 +30,15 @@ Result<void> SqlBridge::preload(const std::vector<std::string>& identities) {
 }
 
 Result<Json> SqlBridge::load(std::string_view identity) {
-  const auto colon = identity.find(':');
-  if (colon == std::string_view::npos || identity.substr(0, colon) != "sqlite") {
-    return Error{"invalid connection url: " + std::string(identity)};
-  }
+  const std::optional<std::string_view> file = database_file_name(identity);
+  if (!file) return Error{"invalid connection url: " + std::string(identity)};
   auto base = base_dir_();
   if (!base) return Error{base.error()};
   std::error_code error;
   std::filesystem::create_directories(base.value(), error);
   if (error) return Error{os_error_text(error)};
 
-  auto connection = DatabaseConnection::open(base.value() / identity.substr(colon + 1));
+  auto connection = DatabaseConnection::open(base.value() / *file);
   if (!connection) return Error{connection.error()};
   if (auto migrations = take_migrations(identity)) {
     if (auto migrated = apply_migrations(connection.value().handle(), *migrations); !migrated) {

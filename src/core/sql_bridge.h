@@ -3,8 +3,8 @@
 //
 // Threading: the registry is guarded by a mutex, so any thread may call. A connection, however, is
 // used by whoever calls with its identity: callers must serve the requests of one identity one at a
-// time (the router does so with one serial queue per identity). close_all() likewise expects no
-// request of any identity to run meanwhile, or is called per identity through close_if_open().
+// time (the router does so with one serial queue per identity, and closes every database by calling
+// close_if_open() on each identity's queue).
 #pragma once
 
 #include <filesystem>
@@ -18,12 +18,16 @@
 #include <string_view>
 #include <vector>
 
-#include "database_connection.h"
-#include "migrations.h"
-#include "request.h"
-#include "result.h"
+#include "core/database_connection.h"
+#include "core/migrations.h"
+#include "core/request.h"
+#include "core/result.h"
 
 namespace kelvo {
+
+// The file an identity names, relative to the bridge's base folder: "sqlite:kelvo.db" ->
+// "kelvo.db". Nothing for an identity that is not "sqlite:<file>".
+std::optional<std::string_view> database_file_name(std::string_view identity);
 
 class SqlBridge {
  public:

@@ -1,55 +1,31 @@
-#include "sql_requests.h"
+#include "core/sql_requests.h"
 
-#include "request_args.h"
+#include "core/sql_bridge.h"
 
 namespace kelvo {
 
-std::optional<Result<SqlCall>> decode_sql_call(std::string_view request,
-                                               const nlohmann::json& args) {
-  using Kind = SqlCall::Kind;
-  const RequestArgs read(request, args);
-  if (request == "close") {
-    auto db = read.optional_text("db");
-    if (!db) return Result<SqlCall>(Error{db.error()});
-    return Result<SqlCall>(SqlCall{Kind::close, db.value(), {}, nlohmann::json::array()});
-  }
-  Kind kind;
-  if (request == "load") {
-    kind = Kind::load;
-  } else if (request == "execute") {
-    kind = Kind::execute;
-  } else if (request == "select") {
-    kind = Kind::select;
-  } else {
-    return std::nullopt;
-  }
-  auto db = read.text("db");
-  if (!db) return Result<SqlCall>(Error{db.error()});
-  SqlCall call{kind, db.value(), {}, nlohmann::json::array()};
-  if (kind == Kind::load) return Result<SqlCall>(std::move(call));
+DatabaseName read_database(RequestArgs& args) { return {args.text("db")}; }
 
-  auto query = read.text("query");
-  if (!query) return Result<SqlCall>(Error{query.error()});
-  auto values = read.array("values");
-  if (!values) return Result<SqlCall>(Error{values.error()});
-  call.query = std::move(query).value();
-  call.values = std::move(values).value();
-  return Result<SqlCall>(std::move(call));
+SqlStatement read_statement(RequestArgs& args) {
+  return {args.text("db"), args.text("query"), args.array("values")};
 }
 
-Result<Json> run_sql_call(SqlBridge& bridge, const SqlCall& call) {
-  const std::string& db = *call.db;
-  switch (call.kind) {
-    case SqlCall::Kind::load:
-      return bridge.load(db);
-    case SqlCall::Kind::execute:
-      return bridge.execute(db, call.query, call.values);
-    case SqlCall::Kind::select:
-      return bridge.select(db, call.query, call.values);
-    case SqlCall::Kind::close:
-      return bridge.close(db);
-  }
-  return Error{"unknown SQL request"};
+CloseTarget read_close(RequestArgs& args) { return {args.optional_text("db")}; }
+
+Result<Json> handle_load(const RequestServices& services, const DatabaseName& args) {
+  return services.bridge.load(args.db);
+}
+
+Result<Json> handle_execute(const RequestServices& services, const SqlStatement& args) {
+  return services.bridge.execute(args.db, args.query, args.values);
+}
+
+Result<Json> handle_select(const RequestServices& services, const SqlStatement& args) {
+  return services.bridge.select(args.db, args.query, args.values);
+}
+
+Result<Json> handle_close(const RequestServices& services, const CloseTarget& args) {
+  return services.bridge.close(args.db.value());
 }
 
 }  // namespace kelvo

@@ -1,32 +1,36 @@
-// The four SQL bridge requests ("plugin:sql|load", "|execute", "|select", "|close"): their
-// arguments decoded into a call, and the call run on the bridge. Stateless; the caller decides on
-// which thread a call runs (one identity at a time, see sql_bridge.h).
+// The four SQL bridge requests ("plugin:sql|load", "|execute", "|select", "|close"): the readers
+// of their arguments and their handlers, for the request table. They run on the strand of the
+// database they name (one identity at a time, see sql_bridge.h).
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "request.h"
-#include "result.h"
-#include "sql_bridge.h"
+#include "core/request_args.h"
+#include "core/request_table.h"
 
 namespace kelvo {
 
-struct SqlCall {
-  enum class Kind { load, execute, select, close };
-  Kind kind;
-  std::optional<std::string> db;  // absent only for a close of every database
+struct DatabaseName {
+  std::string db;
+};
+struct SqlStatement {
+  std::string db;
   std::string query;
-  nlohmann::json values = nlohmann::json::array();
+  nlohmann::json values;
+};
+struct CloseTarget {
+  std::optional<std::string> db;  // nothing: every database (the router runs that close)
 };
 
-// Nothing when the bridge has no request of that name ("load", "execute", ...).
-std::optional<Result<SqlCall>> decode_sql_call(std::string_view request,
-                                               const nlohmann::json& args);
+DatabaseName read_database(RequestArgs& args);
+SqlStatement read_statement(RequestArgs& args);
+CloseTarget read_close(RequestArgs& args);
 
-// Runs a call that names its database.
-Result<Json> run_sql_call(SqlBridge& bridge, const SqlCall& call);
+Result<Json> handle_load(const RequestServices& services, const DatabaseName& args);
+Result<Json> handle_execute(const RequestServices& services, const SqlStatement& args);
+Result<Json> handle_select(const RequestServices& services, const SqlStatement& args);
+Result<Json> handle_close(const RequestServices& services, const CloseTarget& args);
 
 }  // namespace kelvo

@@ -1,8 +1,7 @@
-#include "text_files.h"
+#include "core/text_files.h"
 
-#include "file_io.h"
-#include "os_error.h"
-#include "utf8.h"
+#include "core/file_io.h"
+#include "core/utf8.h"
 
 namespace kelvo {
 

@@ -1,10 +1,11 @@
+// user_folders.h on POSIX systems: the XDG base directories below the user's home.
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "user_folders.h"
+#include "core/user_folders.h"
 
 namespace kelvo {
 
@@ -39,22 +40,22 @@ Result<std::filesystem::path> base_dir(const char* variable, const char* default
 
 }  // namespace
 
-Result<std::filesystem::path> application_data_dir() {
+Result<std::filesystem::path> application_data_dir(std::string_view identifier) {
   auto base = base_dir("XDG_DATA_HOME", ".local/share");
   if (!base) return base;
-  return base.value() / kAppIdentifier;
+  return base.value() / identifier;
 }
 
-Result<std::filesystem::path> webview_profile_dir() {
-  auto data = application_data_dir();
+Result<std::filesystem::path> webview_profile_dir(std::string_view identifier) {
+  auto data = application_data_dir(identifier);
   if (!data) return data;
   return data.value() / "webview";
 }
 
-Result<std::filesystem::path> webview_cache_dir() {
+Result<std::filesystem::path> webview_cache_dir(std::string_view identifier) {
   auto base = base_dir("XDG_CACHE_HOME", ".cache");
   if (!base) return base;
-  return base.value() / kAppIdentifier;
+  return base.value() / identifier;
 }
 
 }  // namespace kelvo

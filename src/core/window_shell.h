@@ -4,10 +4,10 @@
 // under src/platform/<name>/; the test front end has its own windowless one.
 #pragma once
 
-#include "app_descriptor.h"
-#include "dialog_service.h"
-#include "request_router.h"
-#include "result.h"
+#include "core/app_descriptor.h"
+#include "core/dialog_service.h"
+#include "core/request.h"
+#include "core/result.h"
 
 namespace kelvo {
 

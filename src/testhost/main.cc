@@ -2,8 +2,8 @@
 // and output (see testhost_shell.h). Same start-up, router, bridge and assets as the program.
 #include <iostream>
 
-#include "startup.h"
-#include "testhost_shell.h"
+#include "core/startup.h"
+#include "testhost/testhost_shell.h"
 
 int main() {
   std::ios::sync_with_stdio(false);

@@ -1,4 +1,4 @@
-#include "scripted_dialogs.h"
+#include "testhost/scripted_dialogs.h"
 
 namespace kelvo {
 

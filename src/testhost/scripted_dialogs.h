@@ -8,7 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "dialog_service.h"
+#include "core/dialog_service.h"
 
 namespace kelvo {
 

@@ -1,11 +1,11 @@
-#include "testhost_shell.h"
+#include "testhost/testhost_shell.h"
 
 #include <openssl/evp.h>
 
 #include <exception>
 #include <string>
 
-#include "request_args.h"
+#include "core/request_args.h"
 
 namespace kelvo {
 
@@ -70,9 +70,9 @@ std::optional<Result<Json>> TesthostShell::answer_own(const std::string& name,
                                                       const nlohmann::json& args,
                                                       const AppDescriptor& app,
                                                       const std::string& start_script) {
-  const RequestArgs read(name, args);
+  RequestArgs read(name, args);
   if (name == "testhost|asset") {
-    auto path = read.text("path");
+    auto path = read.result(read.text("path"));
     if (!path) return Result<Json>(Error{path.error()});
     auto asset = app.assets.lookup(path.value());
     if (!asset) return Result<Json>(Error{asset.error()});
@@ -80,7 +80,7 @@ std::optional<Result<Json>> TesthostShell::answer_own(const std::string& name,
         Json{{"mime", asset.value().mime}, {"base64", base64(asset.value().bytes)}});
   }
   if (name == "testhost|dialogs") {
-    auto answers = read.array("answers");
+    auto answers = read.result(read.array("answers"));
     if (!answers) return Result<Json>(Error{answers.error()});
     dialogs_.queue_answers(answers.value());
     return Result<Json>(Json(nullptr));

@@ -17,8 +17,8 @@
 #include <optional>
 #include <ostream>
 
-#include "scripted_dialogs.h"
-#include "window_shell.h"
+#include "core/window_shell.h"
+#include "testhost/scripted_dialogs.h"
 
 namespace kelvo {
 

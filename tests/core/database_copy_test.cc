@@ -1,12 +1,12 @@
 // export_database, import_database and check_import_source on real files in a temporary home:
 // every failure row, the backup beside the database, and the same-second backup names.
-#include "database_copy.h"
+#include "core/database_copy.h"
 
 #include <gtest/gtest.h>
 
-#include "param_name.h"
-#include "sqlite_file.h"
-#include "temp_home.h"
+#include "support/param_name.h"
+#include "support/sqlite_file.h"
+#include "support/temp_home.h"
 
 namespace kelvo {
 namespace {
@@ -91,41 +91,42 @@ TEST(ExportDatabase, CopiesTheFileReplacingTheDestination) {
   write_file(home.database(), "current database bytes");
   const auto destination = home.root() / "new" / "folder" / "kopia.db";
   write_file(destination, "an older and longer copy that must disappear");
-  ASSERT_TRUE(export_database(destination).ok());
+  ASSERT_TRUE(export_database(testing::kelvo_app(), destination).ok());
   EXPECT_EQ(read_file(destination), "current database bytes");
 }
 
 TEST(ExportDatabase, FailureRows) {
   TempHome home;
-  EXPECT_EQ(export_database(home.root() / "x.db").error(),
+  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "x.db").error(),
             "Nie znaleziono bazy danych Kelvo do eksportu.");
 
   write_file(home.database(), "db");
   write_file(home.root() / "file", "x");
-  EXPECT_EQ(export_database(home.root() / "file" / "x.db").error(),
+  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "file" / "x.db").error(),
             "Nie udało się przygotować miejsca zapisu kopii: Not a directory (os error 20)");
   std::filesystem::create_directories(home.root() / "folder");
-  EXPECT_EQ(export_database(home.root() / "folder")
+  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "folder")
                 .error()
                 .rfind("Nie udało się zapisać kopii danych: ", 0),
             0u);
-  EXPECT_EQ(
-      export_database(home.database()).error().rfind("Nie udało się zapisać kopii danych: ", 0),
-      0u);
+  EXPECT_EQ(export_database(testing::kelvo_app(), home.database())
+                .error()
+                .rfind("Nie udało się zapisać kopii danych: ", 0),
+            0u);
   EXPECT_EQ(read_file(home.database()), "db");
 }
 
 TEST(ExportDatabase, DataFolderThatCannotBeCreated) {
   TempHome home;
   write_file(home.root() / "data", "x");
-  EXPECT_EQ(export_database(home.root() / "x.db").error(),
+  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "x.db").error(),
             "Nie udało się przygotować katalogu danych aplikacji: Not a directory (os error 20)");
 }
 
 TEST(ImportDatabase, WithoutADatabaseCopiesAndAnswersNull) {
   TempHome home;
   const auto source = kelvo_like_file(home, "source.db");
-  auto imported = import_database(source);
+  auto imported = import_database(testing::kelvo_app(), source);
   ASSERT_TRUE(imported.ok()) << imported.error();
   EXPECT_EQ(imported.value(), std::nullopt);
   EXPECT_EQ(read_file(home.database()), read_file(source));
@@ -136,15 +137,15 @@ TEST(ImportDatabase, BacksUpTheCurrentFileAndNeverOverwritesABackupOfTheSameSeco
   TempHome home;
   const auto now = std::chrono::system_clock::time_point(1765000000s + 250ms);
   write_file(home.database(), "first original");
-  auto first = import_database(kelvo_like_file(home, "a.db"), now);
+  auto first = import_database(testing::kelvo_app(), kelvo_like_file(home, "a.db"), now);
   ASSERT_TRUE(first.ok()) << first.error();
   EXPECT_EQ(first.value(), (home.app_dir() / "kelvo.backup-1765000000.db").string());
 
   const auto second_source = kelvo_like_file(home, "b.db");
-  auto second = import_database(second_source, now + 500ms);
+  auto second = import_database(testing::kelvo_app(), second_source, now + 500ms);
   ASSERT_TRUE(second.ok()) << second.error();
   EXPECT_EQ(second.value(), (home.app_dir() / "kelvo.backup-1765000000-2.db").string());
-  auto third = import_database(second_source, now + 700ms);
+  auto third = import_database(testing::kelvo_app(), second_source, now + 700ms);
   EXPECT_EQ(third.value(), (home.app_dir() / "kelvo.backup-1765000000-3.db").string());
 
   EXPECT_EQ(read_file(*first.value()), "first original");
@@ -159,13 +160,13 @@ TEST(ImportDatabase, FailureRowsLeaveTheDatabaseAsItWas) {
       "CREATE TABLE notes (parent_id, sort_order, completed_at, archived_at)");
   const std::string before = read_file(database);
 
-  EXPECT_EQ(
-      import_database(kelvo_like_file(home, "s.db"), std::chrono::system_clock::time_point(-1s))
-          .error(),
-      "Nie udało się utworzyć znacznika czasu kopii: second time provided was later than "
-      "self");
+  EXPECT_EQ(import_database(testing::kelvo_app(), kelvo_like_file(home, "s.db"),
+                            std::chrono::system_clock::time_point(-1s))
+                .error(),
+            "Nie udało się utworzyć znacznika czasu kopii: second time provided was later than "
+            "self");
   // The current file as its own source: the backup is written, the replacing copy fails.
-  auto onto_itself = import_database(database);
+  auto onto_itself = import_database(testing::kelvo_app(), database);
   ASSERT_FALSE(onto_itself.ok());
   EXPECT_EQ(onto_itself.error().rfind("Nie udało się zaimportować danych: ", 0), 0u)
       << onto_itself.error();
@@ -175,8 +176,9 @@ TEST(ImportDatabase, FailureRowsLeaveTheDatabaseAsItWas) {
 TEST(ImportDatabase, SourceIsCheckedBeforeTheDataFolderIsTouched) {
   TempHome home;
   write_file(home.root() / "data", "x");
-  EXPECT_EQ(import_database(home.root() / "none.db").error(), "Wybrany plik nie istnieje.");
-  EXPECT_EQ(import_database(kelvo_like_file(home, "ok.db")).error(),
+  EXPECT_EQ(import_database(testing::kelvo_app(), home.root() / "none.db").error(),
+            "Wybrany plik nie istnieje.");
+  EXPECT_EQ(import_database(testing::kelvo_app(), kelvo_like_file(home, "ok.db")).error(),
             "Nie udało się przygotować katalogu danych aplikacji: Not a directory (os error 20)");
 }
 

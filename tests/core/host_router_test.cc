@@ -1,17 +1,16 @@
 // HostRouter in-process: the permission check, unknown names, the "invalid args" texts of every
 // request family, host commands on the calling thread, and per-identity ordering with close.
-#include "host_router.h"
+#include "core/host_router.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
 
-#include "app_descriptor_factory.h"
-#include "param_name.h"
-#include "scripted_dialogs.h"
-#include "temp_home.h"
-#include "user_folders.h"
+#include "core/app_descriptor.h"
+#include "support/param_name.h"
+#include "support/temp_home.h"
+#include "testhost/scripted_dialogs.h"
 
 namespace kelvo {
 namespace {
@@ -29,10 +28,9 @@ class RouterTest : public ::testing::Test {
   }
 
   TempHome home_;
-  PermissionTable permissions_ = make_app_descriptor(kelvo_migrations()).permissions;
-  SqlBridge bridge_{{}, application_data_dir};
+  SqlBridge bridge_{{}, testing::app_data_dir};
   ScriptedDialogs dialogs_;
-  HostRouter router_{permissions_, bridge_, dialogs_};
+  HostRouter router_{testing::kelvo_app(), bridge_, dialogs_};
 };
 
 struct Refusal {
@@ -164,7 +162,8 @@ TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
 }
 
 TEST_F(RouterTest, ServiceThatGrantsAnUnknownRequestAnswersNotFound) {
-  PermissionTable permissive({{"main", {"plugin:sql|vacuum", "plugin:dialog|ask"}}});
+  AppDescriptor permissive = make_app_descriptor();
+  permissive.permissions = PermissionTable({{"main", {"plugin:sql|vacuum", "plugin:dialog|ask"}}});
   HostRouter router(permissive, bridge_, dialogs_);
   for (const std::string name : {"plugin:sql|vacuum", "plugin:dialog|ask"}) {
     std::promise<Result<Json>> answer;

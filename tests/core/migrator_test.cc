@@ -1,17 +1,16 @@
 // Opening "sqlite:kelvo.db" at start-up: creation, migration, bookkeeping, and the four migration
 // errors, through the bridge's preload on a real file in a temporary home.
-#include "migrator.h"
+#include "core/migrator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "param_name.h"
-#include "sha384.h"
-#include "sql_bridge.h"
-#include "sqlite_file.h"
-#include "temp_home.h"
-#include "user_folders.h"
+#include "core/sha384.h"
+#include "core/sql_bridge.h"
+#include "support/param_name.h"
+#include "support/sqlite_file.h"
+#include "support/temp_home.h"
 
 namespace kelvo {
 namespace {
@@ -20,7 +19,7 @@ using testing::SqliteFile;
 using testing::TempHome;
 
 Result<void> start(const std::vector<Migration>& migrations = kelvo_migrations()) {
-  SqlBridge bridge({{"sqlite:kelvo.db", migrations}}, application_data_dir);
+  SqlBridge bridge({{"sqlite:kelvo.db", migrations}}, testing::app_data_dir);
   return bridge.preload({"sqlite:kelvo.db"});
 }
 
@@ -106,7 +105,7 @@ TEST(Opening, TablesWithoutBookkeepingKeepTheirDataAndGetRecorded) {
 
 TEST(Opening, ConnectionEnforcesForeignKeysAndChecks) {
   TempHome home;
-  SqlBridge bridge({{"sqlite:kelvo.db", kelvo_migrations()}}, application_data_dir);
+  SqlBridge bridge({{"sqlite:kelvo.db", kelvo_migrations()}}, testing::app_data_dir);
   ASSERT_TRUE(bridge.preload({"sqlite:kelvo.db"}).ok());
   const nlohmann::json none = nlohmann::json::array();
   const std::string insert =

@@ -1,15 +1,14 @@
 // SqlBridge on real files: the binding and decoding tables, execute's pair, the registry's load and
 // close rules, and the engine's error texts.
-#include "sql_bridge.h"
+#include "core/sql_bridge.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "param_name.h"
-#include "sqlite_file.h"
-#include "temp_home.h"
-#include "user_folders.h"
+#include "support/param_name.h"
+#include "support/sqlite_file.h"
+#include "support/temp_home.h"
 
 namespace kelvo {
 namespace {
@@ -35,7 +34,7 @@ class BridgeTest : public ::testing::Test {
   }
 
   TempHome home_;
-  SqlBridge bridge_{{}, application_data_dir};
+  SqlBridge bridge_{{}, testing::app_data_dir};
 };
 
 struct Binding {
@@ -220,7 +219,7 @@ TEST_F(BridgeTest, WriteOnAFileLockedElsewhereWaitsThenFailsBusy) {
 
 TEST(BridgeMigrations, AreHandedOutOnceSoAReplacedFileIsNotMigrated) {
   TempHome home;
-  SqlBridge bridge({{"sqlite:kelvo.db", kelvo_migrations()}}, application_data_dir);
+  SqlBridge bridge({{"sqlite:kelvo.db", kelvo_migrations()}}, testing::app_data_dir);
   ASSERT_TRUE(bridge.preload({"sqlite:kelvo.db"}).ok());
   ASSERT_TRUE(bridge.close("sqlite:kelvo.db").ok());
   std::filesystem::remove(home.database());

@@ -1,11 +1,11 @@
 // read_text_file and write_text_file on real files: contents kept byte for byte, and the Polish
 // failure texts with the system's error text.
-#include "text_files.h"
+#include "core/text_files.h"
 
 #include <gtest/gtest.h>
 
-#include "param_name.h"
-#include "temp_home.h"
+#include "support/param_name.h"
+#include "support/temp_home.h"
 
 namespace kelvo {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "main_loop.h"
+#include "desktop/main_loop.h"
 
 namespace kelvo::gtk {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "main_loop.h"
+#include "desktop/main_loop.h"
 
 namespace kelvo::gtk {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlite_handle.h"
+#include "core/database_connection.h"
 
 namespace kelvo::testing {
 

@@ -1,10 +1,12 @@
-#include "temp_home.h"
+#include "support/temp_home.h"
 
 #include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "core/user_folders.h"
 
 namespace kelvo::testing {
 
@@ -42,6 +44,15 @@ TempHome::~TempHome() {
 }
 
 std::filesystem::path TempHome::app_dir() const { return root_ / "data" / "com.kelvo.notes"; }
+
+const AppDescriptor& kelvo_app() {
+  static const AppDescriptor app = make_app_descriptor();
+  return app;
+}
+
+Result<std::filesystem::path> app_data_dir() {
+  return application_data_dir(kelvo_app().identifier);
+}
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "core/app_descriptor.h"
+#include "core/result.h"
+
 namespace kelvo::testing {
 
 class TempHome {
@@ -26,6 +29,12 @@ class TempHome {
   std::filesystem::path root_;
   std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// Kelvo's descriptor, assembled once for the tests.
+const AppDescriptor& kelvo_app();
+// The app's data folder below the current (temporary) home, resolved as the program resolves it;
+// the tests' SqlBridge base folder.
+Result<std::filesystem::path> app_data_dir();
 
 // Writes `bytes` to `path`, creating its parent folders.
 void write_file(const std::filesystem::path& path, const std::string& bytes);

@@ -1,4 +1,4 @@
-#include "testhost_process.h"
+#include "support/testhost_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

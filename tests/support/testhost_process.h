@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "file_descriptor.h"
+#include "core/file_descriptor_posix.h"
 
 namespace kelvo::testing {
 

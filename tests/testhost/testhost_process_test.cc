@@ -1,16 +1,16 @@
 // The real kelvo-testhost process: its start-up (ready line, status 101 failures), the order of
 // answers for one database identity, the closed pool, and its own test requests.
-#include "testhost_process.h"
+#include "support/testhost_process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
 
-#include "migrations.h"
-#include "param_name.h"
-#include "sqlite_file.h"
-#include "temp_home.h"
+#include "core/migrations.h"
+#include "support/param_name.h"
+#include "support/sqlite_file.h"
+#include "support/temp_home.h"
 
 namespace kelvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "app_origin.h"
+#include "platform/gtk/app_origin.h"
 
 #include <glib.h>
 

@@ -1,12 +1,12 @@
-#include "asset_scheme.h"
+#include "platform/gtk/asset_scheme.h"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
 #include <string>
 
-#include "app_origin.h"
-#include "glib_handles.h"
+#include "platform/gtk/app_origin.h"
+#include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "channel_shim.h"
+#include "platform/gtk/channel_shim.h"
 
 namespace kelvo::gtk {
 

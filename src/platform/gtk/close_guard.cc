@@ -1,4 +1,4 @@
-#include "close_guard.h"
+#include "platform/gtk/close_guard.h"
 
 namespace kelvo::gtk {
 namespace {

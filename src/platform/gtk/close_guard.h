@@ -12,7 +12,7 @@
 
 #include <chrono>
 
-#include "glib_handles.h"
+#include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
 

@@ -1,8 +1,8 @@
-#include "gtk_dialog_service.h"
+#include "platform/gtk/gtk_dialog_service.h"
 
 #include <atomic>
 
-#include "main_thread.h"
+#include "platform/gtk/main_thread.h"
 
 namespace kelvo::gtk {
 

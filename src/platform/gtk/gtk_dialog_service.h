@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "core/dialog_service.h"
-#include "native_dialogs.h"
+#include "platform/gtk/native_dialogs.h"
 
 namespace kelvo::gtk {
 

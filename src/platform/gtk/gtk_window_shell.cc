@@ -1,21 +1,21 @@
-#include "gtk_window_shell.h"
+#include "platform/gtk/gtk_window_shell.h"
 
-#include "app_origin.h"
-#include "close_guard.h"
 #include "core/user_folders.h"
-#include "glib_handles.h"
-#include "navigation_guard.h"
-#include "page_channel.h"
-#include "page_recovery.h"
-#include "web_view_factory.h"
+#include "platform/gtk/app_origin.h"
+#include "platform/gtk/close_guard.h"
+#include "platform/gtk/glib_handles.h"
+#include "platform/gtk/navigation_guard.h"
+#include "platform/gtk/page_channel.h"
+#include "platform/gtk/page_recovery.h"
+#include "platform/gtk/web_view_factory.h"
 
 namespace kelvo::gtk {
 namespace {
 
-Result<ProfileFolders> profile_folders() {
-  auto data = webview_profile_dir();
+Result<ProfileFolders> profile_folders(std::string_view identifier) {
+  auto data = webview_profile_dir(identifier);
   if (!data) return Error{data.error()};
-  auto cache = webview_cache_dir();
+  auto cache = webview_cache_dir(identifier);
   if (!cache) return Error{cache.error()};
   return ProfileFolders{data.value(), cache.value()};
 }
@@ -55,7 +55,7 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
                                  const std::string& start_script) {
   if (app.windows.size() != 1) return Error{"the desktop program shows exactly one window"};
   const WindowSettings& settings = app.windows.front();
-  auto folders = profile_folders();
+  auto folders = profile_folders(app.identifier);
   if (!folders) return Error{folders.error()};
 
   const GObjectPtr<WebKitWebContext> context =

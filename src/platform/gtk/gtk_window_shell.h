@@ -9,7 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include "core/window_shell.h"
-#include "gtk_dialog_service.h"
+#include "platform/gtk/gtk_dialog_service.h"
 
 namespace kelvo::gtk {
 

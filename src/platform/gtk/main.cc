@@ -1,6 +1,6 @@
 // The Kelvo desktop program on Linux.
 #include "core/startup.h"
-#include "gtk_window_shell.h"
+#include "platform/gtk/gtk_window_shell.h"
 
 int main() {
   kelvo::gtk::GtkWindowShell shell;

@@ -1,4 +1,4 @@
-#include "main_thread.h"
+#include "platform/gtk/main_thread.h"
 
 #include <glib.h>
 

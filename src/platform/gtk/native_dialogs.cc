@@ -1,9 +1,9 @@
-#include "native_dialogs.h"
+#include "platform/gtk/native_dialogs.h"
 
 #include <memory>
 #include <string>
 
-#include "glib_handles.h"
+#include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
 namespace {

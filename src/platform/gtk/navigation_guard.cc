@@ -1,8 +1,8 @@
-#include "navigation_guard.h"
+#include "platform/gtk/navigation_guard.h"
 
 #include <iostream>
 
-#include "app_origin.h"
+#include "platform/gtk/app_origin.h"
 
 namespace kelvo::gtk {
 namespace {

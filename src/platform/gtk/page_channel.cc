@@ -1,12 +1,12 @@
-#include "page_channel.h"
+#include "platform/gtk/page_channel.h"
 
 #include <iostream>
 #include <memory>
 
-#include "app_origin.h"
-#include "channel_shim.h"
-#include "glib_handles.h"
-#include "main_thread.h"
+#include "platform/gtk/app_origin.h"
+#include "platform/gtk/channel_shim.h"
+#include "platform/gtk/glib_handles.h"
+#include "platform/gtk/main_thread.h"
 
 namespace kelvo::gtk {
 namespace {

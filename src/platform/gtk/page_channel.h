@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/request_router.h"
+#include "core/request.h"
 
 namespace kelvo::gtk {
 

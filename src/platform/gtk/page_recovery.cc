@@ -1,4 +1,4 @@
-#include "page_recovery.h"
+#include "platform/gtk/page_recovery.h"
 
 #include <iostream>
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <optional>
 
-#include "glib_handles.h"
+#include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
 

@@ -1,9 +1,9 @@
-#include "web_view_factory.h"
+#include "platform/gtk/web_view_factory.h"
 
 #include <memory>
 
-#include "asset_scheme.h"
-#include "channel_shim.h"
+#include "platform/gtk/asset_scheme.h"
+#include "platform/gtk/channel_shim.h"
 
 namespace kelvo::gtk {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/asset_store.h"
-#include "glib_handles.h"
+#include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
 

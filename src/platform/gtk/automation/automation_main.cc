@@ -2,8 +2,8 @@
 // named on stdout. WebKitWebDriver starts it as its "browser"; the desktop tests and benchmarks
 // also start it directly. Not the program users run: that is `kelvo`, which allows no automation.
 #include "core/startup.h"
+#include "platform/gtk/automation/request_log.h"
 #include "platform/gtk/gtk_window_shell.h"
-#include "request_log.h"
 
 namespace {
 

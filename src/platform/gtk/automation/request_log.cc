@@ -1,4 +1,4 @@
-#include "request_log.h"
+#include "platform/gtk/automation/request_log.h"
 
 #include <cstdio>
 

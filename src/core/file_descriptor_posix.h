@@ -1,5 +1,5 @@
-// FileDescriptor: sole owner of one POSIX file descriptor, closed when the owner goes.
-// Not shared between threads.
+// FileDescriptor: sole owner of one POSIX file descriptor, closed when the owner goes. For POSIX
+// code only (the *_posix.cc files and the POSIX test support). Not shared between threads.
 #pragma once
 
 #include <unistd.h>

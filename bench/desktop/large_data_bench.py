@@ -1,0 +1,217 @@
+"""Benchmark of the desktop program on large databases (not a test), under an X server: the
+bench_large_data target, or by hand after building the three programs:
+  xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/desktop/large_data_bench.py \\
+      <kelvo_paint_probe> <kelvo_web_engine_floor> <kelvo-automation> \\
+      [--rounds 3] [--step-limit 120] [--projects 0,1,1000,10000]
+
+Databases of 0, 1, 1,000 and 10,000 projects of 10 details each (seed_databases.py), side by side
+in one run, beside the floor (the same window and web view showing a one-line page). Each round,
+in an order that shifts from round to round, and each on a fresh copy of its database:
+- start → list painted on the screen (painted_start.py), and the memory once idle;
+- driven through WebKitWebDriver (kelvo-automation): two status clicks on the first project
+  (its time beyond the 225 ms that tell a click from a double click), then three editor round
+  trips: expand the first project, open its first detail in the editor, back to the list; these
+  are timed inside the page until the web engine painted their result (page_steps.py); memory
+  once idle after the start and after the three round trips.
+A step that takes longer than the step limit is reported as a timeout and ends that session.
+Ratios: start-up to the empty database and to the floor, the steps to the one-project database."""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+# The desktop tests' helpers: throw-away homes, stopping processes, the WebDriver client.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "desktop"))
+from desktop_support import children_of  # noqa: E402
+from figures import median, milliseconds, ratio, spread, table  # noqa: E402
+from page_steps import StepFailed, StepTimeout, timed_step  # noqa: E402
+from process_memory import usage_by_role, wait_until_idle  # noqa: E402
+from seed_databases import DETAILS, empty_database, filled_copy, project_title  # noqa: E402
+from timed_starts import IDLE_LIMIT, Subject, first_start, timed_start  # noqa: E402
+from webdriver_client import WebKitDriver  # noqa: E402
+from x_screen import Screen  # noqa: E402
+
+CLICK_DELAY_MS = 225
+STATUS_CLICKS = 2
+EDITOR_ROUND_TRIPS = 3
+STEPS = (("status", "status click beyond its delay"), ("expand", "expand a project"),
+         ("open", "open a detail in the editor"), ("back", "back to the list"))
+
+
+class Database(Subject):
+    def __init__(self, projects: int, probe: str, template: Path):
+        label = "empty" if projects == 0 else f"{projects:,} × {DETAILS}"
+        command = [probe] if projects == 0 else [probe, project_title(1)]
+        super().__init__(label, command, template)
+        self.projects = projects
+        self.steps = {step: [] for step, _ in STEPS}
+        self.driven_start = []  # total Usage once idle after the start, driven
+        self.driven_after = []  # the same after the editor round trips
+        self.stopped = []       # why a driven session ended early
+
+
+def session_pid(driver: WebKitDriver, automation: str) -> int:
+    """The program WebKitWebDriver started for the session."""
+    found = [pid for pid in children_of(driver.process.pid)
+             if Path(f"/proc/{pid}/exe").resolve() == Path(automation)]
+    if len(found) != 1:
+        raise RuntimeError(f"expected one {automation} under WebKitWebDriver, found {found}")
+    return found[0]
+
+
+def total(by_role: dict):
+    usages = list(by_role.values())
+    return sum(usages[1:], usages[0])
+
+
+def drive(database: Database, automation: str, limit: float):
+    """One driven session on a fresh copy of the database: the steps and the memory."""
+    database.prepare()
+    driver = WebKitDriver(database.home.env())
+    program = None
+    try:
+        session = driver.new_session(automation)
+        program = session_pid(driver, automation)
+
+        def idle_usage():
+            wait_until_idle(driver.process.pid, IDLE_LIMIT)
+            return total(usage_by_role(driver.process.pid, program))
+
+        def step(name: str, minus: float = 0):
+            wait_until_idle(driver.process.pid, IDLE_LIMIT)
+            try:
+                milliseconds_taken = timed_step(session, name, limit)
+            except StepTimeout:
+                database.steps[name].append(None)
+                raise
+            if milliseconds_taken is not None:
+                database.steps[name].append(milliseconds_taken - minus)
+
+        timed_step(session, "list", limit)
+        database.driven_start.append(idle_usage())
+        for _ in range(STATUS_CLICKS):
+            step("status", CLICK_DELAY_MS)
+        for _ in range(EDITOR_ROUND_TRIPS):
+            step("expand")
+            step("open")
+            step("back")
+        database.driven_after.append(idle_usage())
+        session.delete()
+    except (StepTimeout, StepFailed) as reason:
+        database.stopped.append(str(reason))
+    finally:
+        if program is not None:
+            _end(program)
+        driver.close()
+
+
+def _end(pid: int):
+    """Ends the driven program if the session left it running (after a timeout)."""
+    try:
+        os.kill(pid, 9)
+    except ProcessLookupError:
+        pass
+
+
+def report(floor: Subject, databases: list, rounds: int):
+    header = ["", floor.label, *(database.label for database in databases)]
+    empty = next((database for database in databases if database.projects == 0), None)
+    small = next((database for database in databases if database.projects == 1), None)
+    rows = []
+
+    def row(label, floor_cell, cell):
+        rows.append([label, floor_cell, *(cell(database) for database in databases)])
+
+    row("start → list painted, ms", spread(milliseconds(floor.times), "ms"),
+        lambda d: spread(milliseconds(d.times), "ms"))
+    row("  × empty", "–", lambda d: ratio(d.median_time(), empty and empty.median_time()))
+    row("  × floor", "1.00×", lambda d: ratio(d.median_time(), floor.median_time()))
+    for what, values in (("anonymous", Subject.anonymous_mib), ("PSS", Subject.pss_mib)):
+        base = median(values(empty)) if empty else None
+        row(f"memory after start, {what}", spread(values(floor), "MiB", 1),
+            lambda d, values=values: spread(values(d), "MiB", 1))
+        row("  over empty", "–", lambda d, values=values, base=base: "–"
+            if base is None or not values(d) else f"{median(values(d)) - base:+.1f} MiB")
+    for step, label in STEPS:
+        row(label, "", lambda d, step=step: spread(d.steps[step], "ms") if d.projects else "–")
+        row("  × 1 × 10", "", lambda d, step=step: ratio(median(d.steps[step]),
+                                                         small and median(small.steps[step]))
+            if d.projects else "–")
+    for what, field in (("anonymous", "anonymous_kib"), ("PSS", "pss_kib")):
+        row(f"{EDITOR_ROUND_TRIPS} editor round trips add, {what}", "",
+            lambda d, field=field: growth(d, field))
+        row(f"  memory after them, {what}", "", lambda d, field=field: spread(
+            [getattr(usage, field) / 1024 for usage in d.driven_after], "MiB", 1)
+            if d.projects else "–")
+    print(f"{rounds} rounds; median (min–max); steps: {STATUS_CLICKS} status clicks and"
+          f" {EDITOR_ROUND_TRIPS} round trips per round")
+    print(table(header, rows))
+    print("start: from exec until the settled window is first seen on the screen (program:"
+          " kelvo_paint_probe, not driven). Steps: timed in the page until the web engine has"
+          " painted the result (two animation frames after the DOM change). Memory: all"
+          " processes of the program once idle; the round trips' growth is measured in the"
+          " driven program, from its own start.")
+    for database in databases:
+        for reason in database.stopped:
+            print(f"{database.label}: a driven session ended early: {reason}")
+
+
+def growth(database: Database, field: str) -> str:
+    if not database.projects:
+        return "–"
+    pairs = zip(database.driven_start, database.driven_after)
+    return spread([(getattr(after, field) - getattr(start, field)) / 1024 for start, after in pairs],
+                  "MiB", 1)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("probe")
+    parser.add_argument("floor")
+    parser.add_argument("automation")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--step-limit", type=float, default=120, help="seconds")
+    parser.add_argument("--projects", default="0,1,1000,10000",
+                        help=f"project counts, {DETAILS} details each")
+    arguments = parser.parse_args()
+    probe, floor_program, automation = (os.path.abspath(path) for path in
+                                        (arguments.probe, arguments.floor, arguments.automation))
+    limit = arguments.step_limit
+    folder = Path(tempfile.mkdtemp(prefix="kelvo-large-data-"))
+    floor = Subject("floor", [floor_program])
+    databases = []
+    try:
+        with Screen() as screen:
+            empty = folder / "empty.db"
+            empty_database(probe, empty, screen, limit)
+            for projects in (int(count) for count in arguments.projects.split(",")):
+                template = empty
+                if projects:
+                    template = folder / f"{projects}.db"
+                    filled_copy(empty, template, projects)
+                databases.append(Database(projects, probe, template))
+            subjects = [floor, *databases]
+            for subject in subjects:
+                first_start(subject, screen, limit)
+            for index in range(arguments.rounds):
+                shift = index % len(subjects)
+                for subject in subjects[shift:] + subjects[:shift]:
+                    timed_start(subject, screen, limit)
+                driven = [database for database in databases if database.projects]
+                shift = index % max(1, len(driven))
+                for database in driven[shift:] + driven[:shift]:
+                    drive(database, automation, limit)
+                print(f"round {index + 1} of {arguments.rounds} done", file=sys.stderr)
+        report(floor, databases, arguments.rounds)
+    finally:
+        for subject in [floor, *databases]:
+            subject.home.remove()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

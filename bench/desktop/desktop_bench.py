@@ -82,21 +82,21 @@ def main():
         floor_median = median(base.times)
         print(f"start → list painted on the screen, {rounds} rounds, program and floor in turn:")
         print(table(["", "median (min–max)", "program's signal", "× floor"], [
-            [f"  {subject.label}", spread(milliseconds(subject.times), "ms"),
-             spread(milliseconds(subject.signals), "ms"),
+            [f"  {subject.label}", spread(milliseconds(subject.times), unit="ms"),
+             spread(milliseconds(subject.signals), unit="ms"),
              ratio(median(subject.times), floor_median)]
             for subject in (program, base)]))
-        print("  (the signal: the page's second animation frame after the list was in the DOM;"
-              " painted: the first sight of the settled window)")
+        print("  (signal: the page's rendering update after the list was in the DOM is over;"
+              " painted: the settled window first seen on the screen)")
         print()
         for subject in (program, base):
             print(f"memory of the {subject.label} once idle, MiB, median of"
                   f" {len(subject.memory)} starts:")
             print(table(["", "anonymous", "PSS"], memory_rows(subject)))
-        milliseconds = measure_round_trips(automation, program.home)
+        channel_ms = measure_round_trips(automation, program.home)
         print()
-        print(f"channel: {ROUND_TRIPS} awaited plugin:sql|select in {milliseconds:.0f} ms,"
-              f" {milliseconds * 1000 / ROUND_TRIPS:.0f} µs each")
+        print(f"channel: {ROUND_TRIPS} awaited plugin:sql|select in {channel_ms:.0f} ms,"
+              f" {channel_ms * 1000 / ROUND_TRIPS:.0f} µs each")
     finally:
         for subject in (program, base):
             subject.home.remove()

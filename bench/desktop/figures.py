@@ -24,13 +24,14 @@ def number(value: Optional[float], digits: int = 1) -> str:
     return "–" if value is None else f"{value:.{digits}f}"
 
 
-def spread(values: list, unit: str, digits: int = 0) -> str:
-    """"612 ms (590–650)" from the runs' values; timeouts are counted, "timeout" if all were."""
+def spread(values: list, digits: int = 0, unit: str = "") -> str:
+    """"612 ms (590–650)" from the runs' values (or "612 (590–650)" without a unit); timeouts are
+    counted, "timeout" if all were."""
     done = finished(values)
     timeouts = len(values) - len(done)
     if not done:
         return "timeout" if values else "–"
-    text = (f"{statistics.median(done):.{digits}f} {unit}"
+    text = (f"{statistics.median(done):.{digits}f}{' ' + unit if unit else ''}"
             f" ({min(done):.{digits}f}–{max(done):.{digits}f})")
     return text + (f" +{timeouts} timeout" if timeouts else "")
 

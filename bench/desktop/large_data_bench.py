@@ -53,6 +53,13 @@ class Database(Subject):
         self.driven_after = []  # the same after the editor round trips
         self.stopped = []       # why a driven session ended early
 
+    def growth_mib(self, field: str) -> list:
+        return [(getattr(after, field) - getattr(start, field)) / 1024
+                for start, after in zip(self.driven_start, self.driven_after)]
+
+    def after_mib(self, field: str) -> list:
+        return [getattr(usage, field) / 1024 for usage in self.driven_after]
+
 
 def session_pid(driver: WebKitDriver, automation: str) -> int:
     """The program WebKitWebDriver started for the session."""
@@ -117,55 +124,45 @@ def _end(pid: int):
         pass
 
 
+def difference(value, base) -> str:
+    return "–" if value is None or base is None else f"{value - base:+.1f}"
+
+
 def report(floor: Subject, databases: list, rounds: int):
-    header = ["", floor.label, *(database.label for database in databases)]
+    """One column per subject; a measure a subject does not have shows "–"."""
     empty = next((database for database in databases if database.projects == 0), None)
     small = next((database for database in databases if database.projects == 1), None)
-    rows = []
-
-    def row(label, floor_cell, cell):
-        rows.append([label, floor_cell, *(cell(database) for database in databases)])
-
-    row("start → list painted, ms", spread(milliseconds(floor.times), "ms"),
-        lambda d: spread(milliseconds(d.times), "ms"))
-    row("  × empty", "–", lambda d: ratio(d.median_time(), empty and empty.median_time()))
-    row("  × floor", "1.00×", lambda d: ratio(d.median_time(), floor.median_time()))
+    subjects = [floor, *databases]
+    rows = [
+        ["start → list painted, ms", *(spread(milliseconds(s.times)) for s in subjects)],
+        ["  × empty", "–", *(ratio(d.median_time(), empty and empty.median_time())
+                             for d in databases)],
+        ["  × floor", *(ratio(s.median_time(), floor.median_time()) for s in subjects)],
+    ]
     for what, values in (("anonymous", Subject.anonymous_mib), ("PSS", Subject.pss_mib)):
         base = median(values(empty)) if empty else None
-        row(f"memory after start, {what}", spread(values(floor), "MiB", 1),
-            lambda d, values=values: spread(values(d), "MiB", 1))
-        row("  over empty", "–", lambda d, values=values, base=base: "–"
-            if base is None or not values(d) else f"{median(values(d)) - base:+.1f} MiB")
+        rows.append([f"memory after start, {what}, MiB", *(spread(values(s), 1) for s in subjects)])
+        rows.append(["  over empty", "–", *(difference(median(values(d)), base) for d in databases)])
     for step, label in STEPS:
-        row(label, "", lambda d, step=step: spread(d.steps[step], "ms") if d.projects else "–")
-        row("  × 1 × 10", "", lambda d, step=step: ratio(median(d.steps[step]),
-                                                         small and median(small.steps[step]))
-            if d.projects else "–")
+        base = median(small.steps[step]) if small else None
+        rows.append([f"{label}, ms", "", *(spread(d.steps[step]) for d in databases)])
+        rows.append(["  × 1 × 10", "", *(ratio(median(d.steps[step]), base) for d in databases)])
     for what, field in (("anonymous", "anonymous_kib"), ("PSS", "pss_kib")):
-        row(f"{EDITOR_ROUND_TRIPS} editor round trips add, {what}", "",
-            lambda d, field=field: growth(d, field))
-        row(f"  memory after them, {what}", "", lambda d, field=field: spread(
-            [getattr(usage, field) / 1024 for usage in d.driven_after], "MiB", 1)
-            if d.projects else "–")
+        rows.append([f"{EDITOR_ROUND_TRIPS} editor round trips add, {what}, MiB", "",
+                     *(spread(d.growth_mib(field), 1) for d in databases)])
+        rows.append([f"  memory after them, {what}, MiB", "",
+                     *(spread(d.after_mib(field), 1) for d in databases)])
     print(f"{rounds} rounds; median (min–max); steps: {STATUS_CLICKS} status clicks and"
-          f" {EDITOR_ROUND_TRIPS} round trips per round")
-    print(table(header, rows))
+          f" {EDITOR_ROUND_TRIPS} editor round trips per round")
+    print(table(["", *(s.label for s in subjects)], rows))
     print("start: from exec until the settled window is first seen on the screen (program:"
-          " kelvo_paint_probe, not driven). Steps: timed in the page until the web engine has"
-          " painted the result (two animation frames after the DOM change). Memory: all"
-          " processes of the program once idle; the round trips' growth is measured in the"
+          " kelvo_paint_probe, not driven).\nsteps: timed in the page until the web engine has"
+          " painted the result (its rendering update after the DOM change is over).\nmemory: all"
+          " processes of the program once idle; what the round trips add is measured in the"
           " driven program, from its own start.")
     for database in databases:
         for reason in database.stopped:
             print(f"{database.label}: a driven session ended early: {reason}")
-
-
-def growth(database: Database, field: str) -> str:
-    if not database.projects:
-        return "–"
-    pairs = zip(database.driven_start, database.driven_after)
-    return spread([(getattr(after, field) - getattr(start, field)) / 1024 for start, after in pairs],
-                  "MiB", 1)
 
 
 def main():

@@ -1,9 +1,10 @@
 """What the large-data benchmark does in the page, each step timed inside the page itself.
 
 A step acts as the user would (a click, a double press) and waits until the view shows its result
-in the DOM, then for two animation frames: the second runs only after the rendering update that
-drew the result. So a step's time is "until the web engine has painted it"; the few milliseconds
-the window then needs to show that picture are not in it (the start-up figures include them).
+in the DOM, then until the web engine's next rendering update, which lays it out and paints it, is
+over (see `painted` in the script). So a step's time is "until the web engine has painted it"; the
+few milliseconds the window then needs to show that picture are not in it (the start-up figures
+include them).
 The elements are found by the roles and accessible names the interface keeps: the region
 "Projekty", `project-row`, `status-button`, "Rozwiń projekt", `detail-row`, `editor-title`,
 "Powrót"."""
@@ -52,8 +53,15 @@ const finish = (answer) => {
   done(answer);
 };
 const began = performance.now();
-const painted = () => requestAnimationFrame(() =>
-  requestAnimationFrame(() => finish({ ms: performance.now() - began })));
+// A callback of the next frame runs before the rendering update that lays out and paints the
+// result; a task it queues, and the callback of the frame after, run only once that update is done.
+const painted = () => requestAnimationFrame(() => {
+  const drawn = () => finish({ ms: performance.now() - began });
+  const channel = new MessageChannel();
+  channel.port1.onmessage = drawn;
+  channel.port2.postMessage(null);
+  requestAnimationFrame(drawn);
+});
 const watcher = new MutationObserver(() => {
   if (!shown()) return;
   watcher.disconnect();

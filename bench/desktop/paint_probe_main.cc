@@ -4,11 +4,12 @@
 // project row showing `title` (without one: once the region is there, as for an empty database).
 //
 // Why this way: nothing in the page knows when the screen shows its work. The probe's start script
-// watches the page's DOM; when the list is in it, it waits two animation frames. The first frame's
-// callback runs before the rendering update that lays out and paints the list, the second only
-// after that update has been drawn and handed to the window. Then it says so through the page's
-// own channel; the benchmark takes that line as its cue to read the window's pixels until they
-// settle, so the figure it keeps is the moment the X server shows the list.
+// watches the page's DOM; when the list is in it, it waits for the web engine's next rendering
+// update to end: the next animation frame's callback runs before the update that lays out and
+// paints the list; a task queued from it, and the callback of the frame after, run only once that
+// update is done (whichever comes first). Then it says so through the page's own channel; the
+// benchmark takes that line as its cue to read the window's pixels until they settle, so the
+// figure it keeps is the moment the X server shows the list.
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -33,11 +34,22 @@ constexpr std::string_view kProbeScript = R"js((() => {
     return Array.from(region.querySelectorAll('.project-row')).some((row) =>
       row.textContent.includes(expected));
   };
+  const afterNextPaint = (callback) => requestAnimationFrame(() => {
+    let called = false;
+    const once = () => {
+      if (called) return;
+      called = true;
+      callback();
+    };
+    const channel = new MessageChannel();
+    channel.port1.onmessage = once;
+    channel.port2.postMessage(null);
+    requestAnimationFrame(once);
+  });
   const watcher = new MutationObserver(() => {
     if (!listShown()) return;
     watcher.disconnect();
-    requestAnimationFrame(() =>
-      requestAnimationFrame(() => window.__KELVO_HOST__.invoke('bench|list_painted')));
+    afterNextPaint(() => window.__KELVO_HOST__.invoke('bench|list_painted'));
   });
   watcher.observe(document, { childList: true, subtree: true });
 })();

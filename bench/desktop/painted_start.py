@@ -1,11 +1,11 @@
 """Times a program from exec until what it shows is on the screen.
 
 The program (kelvo_paint_probe or kelvo_web_engine_floor) prints "painted" once its web engine has
-drawn the page's content (two animation frames after it was in the DOM). From that line on the
-screen area of its window is read every few milliseconds until it stays the same for SETTLE
-seconds; the start counts until the first reading of that final picture. So the figure is the
-moment the X server shows the finished window, and the readings, which cost CPU, begin only once
-the program's own work is done."""
+drawn the page's content (its rendering update after the content was in the DOM is over). From that
+line on the screen area of its window is read every few milliseconds until it stays the same for
+SETTLE seconds; the start counts until the first reading of that final picture. So the figure is
+the moment the X server shows the finished window, and the readings, which cost CPU, begin only
+once the program's own work is done."""
 
 import queue
 import subprocess

@@ -1,9 +1,8 @@
 // The floor of the desktop benchmarks (bench/desktop/): Kelvo's own window, web context and web
 // view with every setting the program uses, showing a one-line page instead of the interface. Its
-// start script prints "painted" on standard output two animation frames after the page is parsed,
-// when its line has been drawn, as kelvo_paint_probe does for the project list; so the benchmarks
-// time the web engine alone from exec to a drawn page the same way, and weigh its processes once
-// idle.
+// start script prints "painted" on standard output once the page is parsed and its line has been
+// drawn, as kelvo_paint_probe does for the project list; so the benchmarks time the web engine
+// alone from exec to a drawn page the same way, and weigh its processes once idle.
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -22,10 +21,21 @@ constexpr std::string_view kPage =
     "<!doctype html><html lang=\"pl\"><head><meta charset=\"UTF-8\"><title>Kelvo</title></head>"
     "<body><p>Kelvo</p></body></html>";
 
-constexpr char kStartScript[] =
-    "document.addEventListener('DOMContentLoaded', () =>"
-    "  requestAnimationFrame(() => requestAnimationFrame(() =>"
-    "    window.webkit.messageHandlers.floor.postMessage(''))));";
+// Once the page's next rendering update is over, as in kelvo_paint_probe.
+constexpr char kStartScript[] = R"js(document.addEventListener('DOMContentLoaded', () =>
+  requestAnimationFrame(() => {
+    let called = false;
+    const once = () => {
+      if (called) return;
+      called = true;
+      window.webkit.messageHandlers.floor.postMessage('');
+    };
+    const channel = new MessageChannel();
+    channel.port1.onmessage = once;
+    channel.port2.postMessage(null);
+    requestAnimationFrame(once);
+  }));
+)js";
 
 void on_painted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
   std::puts("painted");

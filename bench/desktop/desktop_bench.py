@@ -20,7 +20,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 # The desktop tests' helpers: throw-away homes, stopping processes, the WebDriver client.
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "desktop"))
-from figures import median, milliseconds, number, ratio, spread, table  # noqa: E402
+from figures import fastest, median, milliseconds, number, ratio, spread, table  # noqa: E402
 from process_memory import Usage  # noqa: E402
 from timed_starts import Subject, first_start, timed_start  # noqa: E402
 from webdriver_client import WebKitDriver  # noqa: E402
@@ -81,10 +81,11 @@ def main():
 
         floor_median = median(base.times)
         print(f"start → list painted on the screen, {rounds} rounds, program and floor in turn:")
-        print(table(["", "median (min–max)", "program's signal", "× floor"], [
+        print(table(["", "median (min–max)", "program's signal", "× floor", "× floor, min"], [
             [f"  {subject.label}", spread(milliseconds(subject.times), unit="ms"),
              spread(milliseconds(subject.signals), unit="ms"),
-             ratio(median(subject.times), floor_median)]
+             ratio(median(subject.times), floor_median),
+             ratio(fastest(subject.times), fastest(base.times))]
             for subject in (program, base)]))
         print("  (signal: the page's rendering update after the list was in the DOM is over;"
               " painted: the settled window first seen on the screen)")

@@ -24,6 +24,12 @@ def number(value: Optional[float], digits: int = 1) -> str:
     return "–" if value is None else f"{value:.{digits}f}"
 
 
+def fastest(values: list) -> Optional[float]:
+    """The best run: on a busy machine the one least slowed by others."""
+    done = finished(values)
+    return min(done) if done else None
+
+
 def spread(values: list, digits: int = 0, unit: str = "") -> str:
     """"612 ms (590–650)" from the runs' values (or "612 (590–650)" without a unit); timeouts are
     counted, "timeout" if all were."""
@@ -36,10 +42,13 @@ def spread(values: list, digits: int = 0, unit: str = "") -> str:
     return text + (f" +{timeouts} timeout" if timeouts else "")
 
 
+def ratio_value(value: Optional[float], base: Optional[float]) -> Optional[float]:
+    return None if value is None or not base else value / base
+
+
 def ratio(value: Optional[float], base: Optional[float]) -> str:
-    if value is None or not base:
-        return "–"
-    return f"{value / base:.2f}×"
+    quotient = ratio_value(value, base)
+    return "–" if quotient is None else f"{quotient:.2f}×"
 
 
 def table(header: list, rows: list) -> str:

@@ -27,7 +27,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 # The desktop tests' helpers: throw-away homes, stopping processes, the WebDriver client.
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "desktop"))
 from desktop_support import children_of  # noqa: E402
-from figures import median, milliseconds, ratio, spread, table  # noqa: E402
+from figures import median, milliseconds, ratio, ratio_value, spread, table  # noqa: E402
 from page_steps import StepFailed, StepTimeout, timed_step  # noqa: E402
 from process_memory import usage_by_role, wait_until_idle  # noqa: E402
 from seed_databases import DETAILS, empty_database, filled_copy, project_title  # noqa: E402
@@ -49,16 +49,15 @@ class Database(Subject):
         super().__init__(label, command, template)
         self.projects = projects
         self.steps = {step: [] for step, _ in STEPS}
-        self.driven_start = []  # total Usage once idle after the start, driven
-        self.driven_after = []  # the same after the editor round trips
+        self.driven = []        # (after the start, after the round trips): total Usage once idle
         self.stopped = []       # why a driven session ended early
 
     def growth_mib(self, field: str) -> list:
         return [(getattr(after, field) - getattr(start, field)) / 1024
-                for start, after in zip(self.driven_start, self.driven_after)]
+                for start, after in self.driven]
 
     def after_mib(self, field: str) -> list:
-        return [getattr(usage, field) / 1024 for usage in self.driven_after]
+        return [getattr(after, field) / 1024 for _, after in self.driven]
 
 
 def session_pid(driver: WebKitDriver, automation: str) -> int:
@@ -99,14 +98,14 @@ def drive(database: Database, automation: str, limit: float):
                 database.steps[name].append(milliseconds_taken - minus)
 
         timed_step(session, "list", limit)
-        database.driven_start.append(idle_usage())
+        at_start = idle_usage()
         for _ in range(STATUS_CLICKS):
             step("status", CLICK_DELAY_MS)
         for _ in range(EDITOR_ROUND_TRIPS):
             step("expand")
             step("open")
             step("back")
-        database.driven_after.append(idle_usage())
+        database.driven.append((at_start, idle_usage()))
         session.delete()
     except (StepTimeout, StepFailed) as reason:
         database.stopped.append(str(reason))
@@ -160,9 +159,38 @@ def report(floor: Subject, databases: list, rounds: int):
           " painted the result (its rendering update after the DOM change is over).\nmemory: all"
           " processes of the program once idle; what the round trips add is measured in the"
           " driven program, from its own start.")
+    print_goals(floor, empty, next((d for d in databases if d.projects == 10_000), None))
     for database in databases:
         for reason in database.stopped:
             print(f"{database.label}: a driven session ended early: {reason}")
+
+
+def print_goals(floor: Subject, empty, large):
+    """The figures the program is to reach, each with what this run measured (medians)."""
+    def check(goal: str, value, limit: float, shown: str):
+        verdict = "not measured" if value is None else "met" if value <= limit else "not met"
+        print(f"  {goal}: {'–' if value is None else shown.format(value)}, {verdict}")
+
+    def over_empty(values):
+        large_value, empty_value = median(values), median(empty.anonymous_mib())
+        return None if large_value is None or empty_value is None else large_value - empty_value
+
+    print("goals:")
+    if empty is not None:
+        check("empty: start ≤ 1.1× the floor",
+              ratio_value(empty.median_time(), floor.median_time()), 1.1, "{:.2f}×")
+    if large is None or empty is None:
+        return
+    check("10,000 × 10: start ≤ 1.3× empty",
+          ratio_value(large.median_time(), empty.median_time()), 1.3, "{:.2f}×")
+    check("10,000 × 10: back from the editor ≤ 100 ms", median(large.steps["back"]), 100,
+          "{:.0f} ms")
+    check("10,000 × 10: a status click ≤ 50 ms beyond its delay", median(large.steps["status"]),
+          50, "{:.0f} ms")
+    check("10,000 × 10: memory after start ≤ empty + 40 MiB anonymous",
+          over_empty(large.anonymous_mib()), 40, "{:+.1f} MiB")
+    check("10,000 × 10: 3 editor round trips add ≤ 10 MiB anonymous",
+          median(large.growth_mib("anonymous_kib")), 10, "{:+.1f} MiB")
 
 
 def main():

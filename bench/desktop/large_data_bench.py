@@ -19,6 +19,7 @@ Ratios: start-up to the empty database and to the floor, the steps to the one-pr
 import argparse
 import os
 import shutil
+import signal
 import sys
 import tempfile
 from pathlib import Path
@@ -29,7 +30,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "desktop"
 from desktop_support import children_of  # noqa: E402
 from figures import median, milliseconds, ratio, ratio_value, spread, table  # noqa: E402
 from page_steps import StepFailed, StepTimeout, timed_step  # noqa: E402
-from process_memory import usage_by_role, wait_until_idle  # noqa: E402
+from process_memory import Usage, usage_by_role, wait_until_idle  # noqa: E402
 from seed_databases import DETAILS, empty_database, filled_copy, project_title  # noqa: E402
 from timed_starts import IDLE_LIMIT, Subject, first_start, timed_start  # noqa: E402
 from webdriver_client import WebKitDriver  # noqa: E402
@@ -69,9 +70,8 @@ def session_pid(driver: WebKitDriver, automation: str) -> int:
     return found[0]
 
 
-def total(by_role: dict):
-    usages = list(by_role.values())
-    return sum(usages[1:], usages[0])
+def total(by_role: dict) -> Usage:
+    return sum(by_role.values(), Usage())
 
 
 def drive(database: Database, automation: str, limit: float):
@@ -118,7 +118,7 @@ def drive(database: Database, automation: str, limit: float):
 def _end(pid: int):
     """Ends the driven program if the session left it running (after a timeout)."""
     try:
-        os.kill(pid, 9)
+        os.kill(pid, signal.SIGKILL)
     except ProcessLookupError:
         pass
 

@@ -1,7 +1,8 @@
-// The floor of the desktop benchmark (bench/desktop_bench.py): Kelvo's own window, web context and
-// web view with every setting the program uses, showing a one-line page instead of the interface.
-// Its start script prints "first script" on standard output, so the benchmark times the web engine
-// alone from exec to the first script of a page, and weighs its processes once idle.
+// The floor of the desktop benchmarks (bench/desktop/): Kelvo's own window, web context and web
+// view with every setting the program uses, showing a one-line page instead of the interface. Its
+// start script prints "painted" on standard output once the page is parsed and its line has been
+// drawn, as kelvo_paint_probe does for the project list; so the benchmarks time the web engine
+// alone from exec to a drawn page the same way, and weigh its processes once idle.
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -19,10 +20,26 @@ namespace {
 
 constexpr std::string_view kPage =
     "<!doctype html><html lang=\"pl\"><head><meta charset=\"UTF-8\"><title>Kelvo</title></head>"
-    "<body><div id=\"root\"></div></body></html>";
+    "<body><p>Kelvo</p></body></html>";
 
-void on_first_script(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
-  std::puts("first script");
+// Once the page's next rendering update is over, as in kelvo_paint_probe.
+constexpr char kStartScript[] = R"js(document.addEventListener('DOMContentLoaded', () =>
+  requestAnimationFrame(() => {
+    let called = false;
+    const once = () => {
+      if (called) return;
+      called = true;
+      window.webkit.messageHandlers.floor.postMessage('');
+    };
+    const channel = new MessageChannel();
+    channel.port1.onmessage = once;
+    channel.port2.postMessage(null);
+    requestAnimationFrame(once);
+  }));
+)js";
+
+void on_painted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
+  std::puts("painted");
   std::fflush(stdout);
 }
 
@@ -43,10 +60,9 @@ int main() {
       make_web_context(assets, {data.value(), cache.value()}, false);
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler(content.get(), "floor");
-  g_signal_connect(content.get(), "script-message-received::floor", G_CALLBACK(on_first_script),
+  g_signal_connect(content.get(), "script-message-received::floor", G_CALLBACK(on_painted),
                    nullptr);
-  WebKitWebView* view = make_web_view(
-      context.get(), content.get(), "window.webkit.messageHandlers.floor.postMessage('');", false);
+  WebKitWebView* view = make_web_view(context.get(), content.get(), kStartScript, false);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 680, 560);

@@ -1,0 +1,104 @@
+// kelvo_paint_probe: the desktop program as users run it (no automation), plus one signal for the
+// start-up benchmarks: "painted" on stdout once the project list is drawn.
+// Usage: kelvo_paint_probe [title]. The list counts as there once the region "Projekty" holds a
+// project row showing `title` (without one: once the region is there, as for an empty database).
+//
+// Why this way: nothing in the page knows when the screen shows its work. The probe's start script
+// watches the page's DOM; when the list is in it, it waits for the web engine's next rendering
+// update to end: the next animation frame's callback runs before the update that lays out and
+// paints the list; a task queued from it, and the callback of the frame after, run only once that
+// update is done (whichever comes first). Then it says so through the page's own channel; the
+// benchmark takes that line as its cue to read the window's pixels until they settle, so the
+// figure it keeps is the moment the X server shows the list.
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/startup.h"
+#include "platform/gtk/gtk_window_shell.h"
+
+namespace {
+
+constexpr std::string_view kPaintedRequest = "bench|list_painted";
+
+// `EXPECTED` stands for the title looked for, as a JavaScript string, or null.
+constexpr std::string_view kProbeScript = R"js((() => {
+  'use strict';
+  const expected = EXPECTED;
+  const listShown = () => {
+    const region = document.querySelector('[aria-label="Projekty"]');
+    if (region === null) return false;
+    if (expected === null) return true;
+    return Array.from(region.querySelectorAll('.project-row')).some((row) =>
+      row.textContent.includes(expected));
+  };
+  const afterNextPaint = (callback) => requestAnimationFrame(() => {
+    let called = false;
+    const once = () => {
+      if (called) return;
+      called = true;
+      callback();
+    };
+    const channel = new MessageChannel();
+    channel.port1.onmessage = once;
+    channel.port2.postMessage(null);
+    requestAnimationFrame(once);
+  });
+  const watcher = new MutationObserver(() => {
+    if (!listShown()) return;
+    watcher.disconnect();
+    afterNextPaint(() => window.__KELVO_HOST__.invoke('bench|list_painted'));
+  });
+  watcher.observe(document, { childList: true, subtree: true });
+})();
+)js";
+
+std::string probe_script(const char* title) {
+  std::string script(kProbeScript);
+  const std::string expected = title == nullptr ? "null" : nlohmann::json(title).dump();
+  constexpr std::string_view kPlaceholder = "EXPECTED";
+  script.replace(script.find(kPlaceholder), kPlaceholder.size(), expected);
+  return script;
+}
+
+// Answers the probe's own request; every other one goes to the program's router.
+class PaintReport final : public kelvo::RequestRouter {
+ public:
+  explicit PaintReport(kelvo::RequestRouter& next) : next_(next) {}
+
+  void route(kelvo::HostRequest request, kelvo::Reply reply) override {
+    if (request.name != kPaintedRequest) {
+      next_.route(std::move(request), std::move(reply));
+      return;
+    }
+    std::puts("painted");
+    std::fflush(stdout);
+    reply(kelvo::Json(nullptr));
+  }
+
+ private:
+  kelvo::RequestRouter& next_;
+};
+
+class ProbeShell final : public kelvo::gtk::GtkWindowShell {
+ public:
+  explicit ProbeShell(const char* title) : script_(probe_script(title)) {}
+
+  kelvo::Result<void> run(const kelvo::AppDescriptor& app, kelvo::RequestRouter& router,
+                          const std::string& start_script) override {
+    PaintReport report(router);
+    return GtkWindowShell::run(app, report, start_script + script_);
+  }
+
+ private:
+  std::string script_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ProbeShell shell(argc > 1 ? argv[1] : nullptr);
+  return kelvo::run_application(shell);
+}

@@ -2,10 +2,11 @@
 // variants are folded away, for every script: "Żółw", "ŻÓŁW" and "zolw" all become "zolw", "Straße"
 // becomes "strasse", "ΣΟΦΟΣ" and "σοφος" become one text. Each code point folds on its own, so a
 // folded text maps back to the code points it came from; ICU folds each distinct code point once
-// and the result is kept. Not thread-safe: one owner folds at a time.
+// and the result is kept. Only ICU's C interface is used, which Windows' own ICU offers too.
+// Not thread-safe: one owner folds at a time.
 #pragma once
 
-#include <unicode/uversion.h>
+#include <unicode/utrans.h>
 
 #include <cstdint>
 #include <memory>
@@ -15,10 +16,6 @@
 #include <vector>
 
 #include "result.h"
-
-U_NAMESPACE_BEGIN
-class Transliterator;
-U_NAMESPACE_END
 
 namespace kelvo {
 
@@ -43,10 +40,15 @@ class TextFold {
   Mapped fold_mapped(std::string_view text);
 
  private:
-  explicit TextFold(std::unique_ptr<icu::Transliterator> transliterator);
+  struct TransliteratorCloser {
+    void operator()(UTransliterator* t) const { utrans_close(t); }
+  };
+  using Transliterator = std::unique_ptr<UTransliterator, TransliteratorCloser>;
+
+  explicit TextFold(Transliterator transliterator);
   const std::string& fold_code_point(std::int32_t c);
 
-  std::unique_ptr<icu::Transliterator> transliterator_;
+  Transliterator transliterator_;
   std::unordered_map<std::int32_t, std::string> cache_;
 };
 

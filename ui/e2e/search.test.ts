@@ -4,7 +4,7 @@ import type { Page } from "playwright-core";
 import { expect, test } from "vitest";
 
 import { startKelvo } from "../testing/kelvo";
-import { execute, noteByTitle, seedProjects } from "./project-seed";
+import { execute, noteByTitle, seedProjects, type SeedProject } from "./project-seed";
 import { screenshotBothSizes } from "./screenshots";
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
@@ -15,7 +15,7 @@ const body = (page: Page) => page.getByRole("textbox", { name: "Treść detalu" 
 test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list as it was", async () => {
   const kelvo = await startKelvo();
   const { page } = kelvo;
-  const projects = Array.from({ length: 24 }, (_, i) => ({ title: `Projekt ${i + 1}` }));
+  const projects: SeedProject[] = Array.from({ length: 24 }, (_, i) => ({ title: `Projekt ${i + 1}` }));
   projects[17] = { title: "Ogród", details: ["Grządki", "Żółw stepowy", "Kompost"] };
   await seedProjects(kelvo, projects);
   const turtle = (await noteByTitle(kelvo, "Żółw stepowy")).id as string;
@@ -77,12 +77,19 @@ test("an archived note found opens the archive at that note", async () => {
   await seedProjects(kelvo, [{ title: "Dom" }, { title: "Stary dom" }]);
   const old = (await noteByTitle(kelvo, "Stary dom")).id as string;
   const t = new Date().toISOString();
-  await execute(kelvo, "UPDATE notes SET status = 'archived', archived_at = ?, completed_at = ? WHERE id = ?", [t, t, old]);
+  await execute(
+    kelvo,
+    "UPDATE notes SET status = 'archived', archived_at = ?, completed_at = ? WHERE id = ?",
+    [t, t, old],
+  );
   await page.keyboard.press("Control+f");
   await searchField(page).pressSequentially("dom");
   await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 2");
   const rows = results(page).getByRole("button");
-  expect(await rows.allInnerTexts()).toEqual([expect.stringContaining("Dom"), expect.stringContaining("w archiwum")]);
+  expect(await rows.allInnerTexts()).toEqual([
+    expect.stringContaining("Dom"),
+    expect.stringContaining("w archiwum"),
+  ]);
   await rows.nth(1).click();
   await page.keyboard.press("Enter");
   await page.getByRole("heading", { name: "Archiwum" }).waitFor();

@@ -38,7 +38,11 @@ beforeAll(async () => {
 
 describe("matching", () => {
   test.each([
-    ["small letters without diacritics find capitals with them", "zolw", ["Żółw w ogrodzie", "Zakupy", "Stary plan"]],
+    [
+      "small letters without diacritics find capitals with them",
+      "zolw",
+      ["Żółw w ogrodzie", "Zakupy", "Stary plan"],
+    ],
     ["capitals with diacritics find small letters", "ŻÓŁW", ["Żółw w ogrodzie", "Zakupy", "Stary plan"]],
     ["part of a word is found", "ółwi", ["Zakupy"]],
     ["words split across title and body", "ZOLW rano", ["Żółw w ogrodzie"]],

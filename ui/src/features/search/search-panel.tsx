@@ -1,6 +1,6 @@
 // Search across projects and details, shown at the top of the main view in place of the list: the
 // field, the count and the results. Whoever shows it decides what opening a result does.
-import { useState } from "react";
+import { useRef, useState } from "react";
 
 import type { SearchResult } from "../../store/search-results";
 import { SearchField } from "./search-field";
@@ -22,7 +22,7 @@ interface SearchPanelProps {
 export function SearchPanel({ visible, focusRequest, onClose, onOpen }: SearchPanelProps) {
   const [query, setQuery] = useState("");
   const [fieldFocus, setFieldFocus] = useState(0);
-  const [resultsFocus, setResultsFocus] = useState(0);
+  const region = useRef<HTMLElement>(null);
   const { state, needRange } = useSearchResults(query, visible);
 
   const status =
@@ -51,13 +51,15 @@ export function SearchPanel({ visible, focusRequest, onClose, onOpen }: SearchPa
         query={query}
         onQueryChange={setQuery}
         onClose={onClose}
-        onToResults={() => setResultsFocus((n) => n + 1)}
+        onToResults={() =>
+          region.current?.querySelector<HTMLElement>(".search-result:not(.is-loading)")?.focus()
+        }
         focusRequest={focusRequest + fieldFocus}
       />
       <p className={state.status === "failed" ? "search-status is-failed" : "search-status"} role="status">
         {status}
       </p>
-      <section className="search-results-region" aria-label="Wyniki wyszukiwania">
+      <section ref={region} className="search-results-region" aria-label="Wyniki wyszukiwania">
         {state.status === "shown" && state.total > 0 && (
           <SearchResults
             key={state.query}
@@ -65,7 +67,6 @@ export function SearchPanel({ visible, focusRequest, onClose, onOpen }: SearchPa
             pages={state.pages}
             needRange={needRange}
             onOpen={onOpen}
-            focusFirstRequest={resultsFocus}
             onLeaveUp={() => setFieldFocus((n) => n + 1)}
           />
         )}

@@ -9,7 +9,9 @@ import { MarkedText } from "./marked-text";
 export function resultKind(result: SearchResult): string {
   const kind = result.kind === "project" ? "Projekt" : "Detal";
   const archived = result.archived ? ", w archiwum" : "";
-  return result.projectTitle === null ? `${kind}${archived}` : `${kind}${archived} w projekcie: ${result.projectTitle}`;
+  return result.projectTitle === null
+    ? `${kind}${archived}`
+    : `${kind}${archived} w projekcie: ${result.projectTitle}`;
 }
 
 interface SearchResultRowProps {
@@ -23,7 +25,15 @@ interface SearchResultRowProps {
   onStep: (index: number, step: 1 | -1) => void;
 }
 
-export function SearchResultRow({ result, index, selected, focused, onSelect, onOpen, onStep }: SearchResultRowProps) {
+export function SearchResultRow({
+  result,
+  index,
+  selected,
+  focused,
+  onSelect,
+  onOpen,
+  onStep,
+}: SearchResultRowProps) {
   const button = useRef<HTMLButtonElement>(null);
   useEffect(() => {
     if (focused) button.current?.focus();
@@ -36,6 +46,7 @@ export function SearchResultRow({ result, index, selected, focused, onSelect, on
       type="button"
       className={`search-result${selected ? " is-selected" : ""}${result.archived ? " is-archived" : ""}`}
       onClick={() => onSelect(index)}
+      onFocus={() => onSelect(index)}
       onDoubleClick={() => onOpen(result)}
       onKeyDown={(event) => {
         if (event.key === "Enter") {

@@ -15,13 +15,11 @@ interface SearchResultsProps {
   pages: ReadonlyMap<number, SearchResult[]>;
   needRange: (first: number, last: number) => void;
   onOpen: (result: SearchResult) => void;
-  /** Changes when the field hands the focus to the first result. */
-  focusFirstRequest: number;
   /** Up from the first result goes back to the field. */
   onLeaveUp: () => void;
 }
 
-export function SearchResults({ total, pages, needRange, onOpen, focusFirstRequest, onLeaveUp }: SearchResultsProps) {
+export function SearchResults({ total, pages, needRange, onOpen, onLeaveUp }: SearchResultsProps) {
   const list = useRef<HTMLUListElement>(null);
   const [scrollMargin, setScrollMargin] = useState(0);
   const [selected, setSelected] = useState<number | null>(null);
@@ -46,14 +44,6 @@ export function SearchResults({ total, pages, needRange, onOpen, focusFirstReque
     setFocused(index);
     virtualizer.scrollToIndex(index, { align: "auto" });
   };
-  // Only a request made while this list is shown moves the focus, not one from before it.
-  const handledFocusRequest = useRef(focusFirstRequest);
-  useEffect(() => {
-    if (focusFirstRequest === handledFocusRequest.current) return;
-    handledFocusRequest.current = focusFirstRequest;
-    if (total > 0) moveTo(0);
-  });
-
   const step = (index: number, by: 1 | -1) => {
     const next = index + by;
     if (next < 0) {

@@ -46,12 +46,8 @@ export function useSearchResults(query: string, visible: boolean) {
   }, []);
 
   useEffect(() => {
-    if (!visible) return;
     const request = ++latest.current;
-    if (query === "") {
-      setState((shown) => (shown.status === "preparing" ? shown : { status: "idle" }));
-      return;
-    }
+    if (!visible || query === "") return;
     const timer = setTimeout(() => {
       noteRepository.searchNotes(query, 0, PAGE_SIZE).then(
         (page) => {
@@ -96,10 +92,15 @@ export function useSearchResults(query: string, visible: boolean) {
     [state],
   );
 
-  return { state, needRange };
+  // An empty field shows nothing, whatever an earlier query found.
+  const shown: SearchState = query === "" && state.status !== "preparing" ? { status: "idle" } : state;
+  return { state: shown, needRange };
 }
 
 /** The result at `index`, or undefined while its page is on the way. */
-export function resultAt(pages: ReadonlyMap<number, SearchResult[]>, index: number): SearchResult | undefined {
+export function resultAt(
+  pages: ReadonlyMap<number, SearchResult[]>,
+  index: number,
+): SearchResult | undefined {
   return pages.get(Math.floor(index / PAGE_SIZE))?.[index % PAGE_SIZE];
 }

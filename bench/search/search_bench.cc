@@ -6,7 +6,8 @@
 // candidate that was not chosen, SQLite FTS5 with the trigram tokenizer over the same folded text.
 // Times are the processor time of the measuring thread (a shared machine's load moves the wall
 // clock far more) and, beside it, the wall clock; the best of five runs counts.
-// Usage: kelvo_search_bench <work folder> [--fts]   (the database is generated there once)
+// Usage: kelvo_search_bench <work folder> [--fts]   (the database is generated there once; an
+// optimised tree gives the real figures: see README.md)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -21,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "search/note_search.h"
-#include "search/search_words.h"
-#include "search/text_fold.h"
+#include "core/search/note_search.h"
+#include "core/search/search_words.h"
+#include "core/search/text_fold.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Search on real SQLite files: the folding table, the words of a query, the index keeping up with
 // every way notes change, the listing order, and the marked parts of a result.
-#include "search/note_search.h"
+#include "core/search/note_search.h"
 
 #include <gtest/gtest.h>
 
-#include "database_connection.h"
-#include "migrations.h"
-#include "migrator.h"
-#include "param_name.h"
-#include "search/marked_text.h"
-#include "search/search_words.h"
-#include "search/text_fold.h"
-#include "sqlite_file.h"
-#include "temp_home.h"
+#include "core/database_connection.h"
+#include "core/migrations.h"
+#include "core/migrator.h"
+#include "core/search/marked_text.h"
+#include "core/search/search_words.h"
+#include "core/search/text_fold.h"
+#include "support/param_name.h"
+#include "support/sqlite_file.h"
+#include "support/temp_home.h"
 
 namespace kelvo {
 namespace {
@@ -149,6 +149,14 @@ TEST_F(NoteSearchTest, CommitOfAnotherConnectionIsSeenEvenWithAnOlderChangeTime)
       "'2001-01-01T00:00:00.000Z')");
   other.exec("UPDATE notes SET body = 'woda' WHERE id = 'p'");
   EXPECT_EQ(found_ids("mleko"), std::vector<std::string>{"m"});
+}
+
+TEST_F(NoteSearchTest, DeletingEveryNoteAtOnceEmptiesTheResults) {
+  add("p", "", "Kot", "");
+  add("d", "p", "Kot", "");
+  EXPECT_EQ(query("kot")["total"], 2);
+  page_sql("DELETE FROM notes");
+  EXPECT_EQ(query("kot")["total"], 0);
 }
 
 TEST_F(NoteSearchTest, DeletingAProjectRowAloneDropsTheDetailsItTakesWithIt) {

@@ -1,4 +1,4 @@
-#include "marked_text.h"
+#include "core/search/marked_text.h"
 
 #include <string.h>
 

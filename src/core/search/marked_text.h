@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_fold.h"
+#include "core/search/text_fold.h"
 
 namespace kelvo {
 

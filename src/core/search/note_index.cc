@@ -1,4 +1,4 @@
-#include "note_index.h"
+#include "core/search/note_index.h"
 
 #include <string.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "sqlite_handle.h"
+#include "core/database_connection.h"
 
 namespace kelvo {
 

@@ -20,8 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "result.h"
-#include "text_fold.h"
+#include "core/result.h"
+#include "core/search/text_fold.h"
 
 namespace kelvo {
 

@@ -1,10 +1,10 @@
-#include "note_search.h"
+#include "core/search/note_search.h"
 
 #include <algorithm>
 
-#include "marked_text.h"
-#include "search_words.h"
-#include "sqlite_handle.h"
+#include "core/database_connection.h"
+#include "core/search/marked_text.h"
+#include "core/search/search_words.h"
 
 namespace kelvo {
 

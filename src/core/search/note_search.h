@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "note_index.h"
-#include "request.h"
-#include "result.h"
-#include "text_fold.h"
+#include "core/request.h"
+#include "core/result.h"
+#include "core/search/note_index.h"
+#include "core/search/text_fold.h"
 
 namespace kelvo {
 

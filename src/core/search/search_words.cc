@@ -1,4 +1,4 @@
-#include "search_words.h"
+#include "core/search/search_words.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

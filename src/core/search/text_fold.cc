@@ -1,4 +1,4 @@
-#include "text_fold.h"
+#include "core/search/text_fold.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

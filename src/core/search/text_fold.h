@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "result.h"
+#include "core/result.h"
 
 namespace kelvo {
 

@@ -11,10 +11,10 @@ namespace {
 
 using Range = std::pair<std::size_t, std::size_t>;  // original bytes [first, second)
 
-// Where the words occur in `text`, as original byte ranges, sorted and merged where they touch.
-std::vector<Range> occurrences(std::string_view text, const std::vector<std::string>& words,
-                               TextFold& fold) {
-  const TextFold::Mapped mapped = fold.fold_mapped(text);
+// Where the words occur, as original byte ranges that start before `until`, sorted and merged where
+// they touch.
+std::vector<Range> occurrences(const TextFold::Mapped& mapped,
+                               const std::vector<std::string>& words, std::size_t until) {
   std::vector<Range> ranges;
   for (const std::string& word : words) {
     if (word.empty()) continue;
@@ -24,6 +24,7 @@ std::vector<Range> occurrences(std::string_view text, const std::vector<std::str
       const void* hit = memmem(data + from, mapped.text.size() - from, word.data(), word.size());
       if (!hit) break;
       const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+      if (mapped.begin[at] >= until) break;
       ranges.emplace_back(mapped.begin[at], mapped.end[at + word.size() - 1]);
       from = at + word.size();
     }
@@ -38,6 +39,21 @@ std::vector<Range> occurrences(std::string_view text, const std::vector<std::str
     }
   }
   return merged;
+}
+
+// Where the first occurrence of any word starts, in original bytes; 0 when there is none.
+std::size_t first_occurrence(const TextFold::Mapped& mapped,
+                             const std::vector<std::string>& words) {
+  std::size_t first = mapped.text.size();
+  for (const std::string& word : words) {
+    if (word.empty()) continue;
+    const void* hit = memmem(mapped.text.data(), mapped.text.size(), word.data(), word.size());
+    if (hit) {
+      first = std::min(
+          first, static_cast<std::size_t>(static_cast<const char*>(hit) - mapped.text.data()));
+    }
+  }
+  return first == mapped.text.size() ? 0 : mapped.begin[first];
 }
 
 bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -72,13 +88,14 @@ std::vector<TextPart> parts_between(std::string_view text, std::size_t begin, st
 
 std::vector<TextPart> marked_text(std::string_view text, const std::vector<std::string>& words,
                                   TextFold& fold) {
-  return parts_between(text, 0, text.size(), occurrences(text, words, fold));
+  return parts_between(text, 0, text.size(),
+                       occurrences(fold.fold_mapped(text), words, text.size()));
 }
 
 std::vector<TextPart> excerpt(std::string_view text, const std::vector<std::string>& words,
                               TextFold& fold) {
-  const std::vector<Range> ranges = occurrences(text, words, fold);
-  const std::size_t first = ranges.empty() ? 0 : ranges.front().first;
+  const TextFold::Mapped mapped = fold.fold_mapped(text);
+  const std::size_t first = first_occurrence(mapped, words);
   // A quarter of the excerpt before the first occurrence, from a word's start where one is near.
   std::size_t begin = first > kExcerptBytes / 4 ? first - kExcerptBytes / 4 : 0;
   if (begin > 0) {
@@ -87,7 +104,7 @@ std::vector<TextPart> excerpt(std::string_view text, const std::vector<std::stri
   }
   begin = code_point_start(text, begin);
   const std::size_t end = code_point_start(text, std::min(text.size(), begin + kExcerptBytes));
-  std::vector<TextPart> parts = parts_between(text, begin, end, ranges);
+  std::vector<TextPart> parts = parts_between(text, begin, end, occurrences(mapped, words, end));
   if (begin > 0) parts.insert(parts.begin(), TextPart{"…", false});
   if (end < text.size()) parts.push_back({"…", false});
   return parts;

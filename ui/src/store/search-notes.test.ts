@@ -36,7 +36,8 @@ beforeAll(async () => {
   await setColumns(old.id, { status: "archived", completed_at: T1, archived_at: T1 });
 });
 
-describe("matching", () => {
+// The sanitizer build of the host on a busy machine is several times slower than a release.
+describe("matching", { timeout: 30_000 }, () => {
   test.each([
     [
       "small letters without diacritics find capitals with them",

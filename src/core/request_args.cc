@@ -130,6 +130,13 @@ nlohmann::json RequestArgs::array(std::string_view key) {
   return *value;
 }
 
+std::size_t RequestArgs::count(std::string_view key) {
+  const nlohmann::json* value = find(key);
+  if (value == nullptr) return fail(missing(key)), 0;
+  if (!value->is_number_unsigned()) return fail(invalid(key, invalid_type(*value, "usize"))), 0;
+  return value->get<std::size_t>();
+}
+
 std::vector<std::string> RequestArgs::texts(std::string_view key) {
   std::vector<std::string> texts;
   nlohmann::json list = array(key);

@@ -28,6 +28,8 @@ class RequestArgs {
   std::optional<std::string> optional_text(std::string_view key);
   bool optional_flag(std::string_view key);  // absent or null -> false
   nlohmann::json array(std::string_view key);
+  // A whole number from 0 up ("invalid type: integer `-1`, expected usize" otherwise).
+  std::size_t count(std::string_view key);
   std::vector<std::string> texts(std::string_view key);
 
   // A member that is an object of the kind `type` ("struct OpenDialogOptions"), read member by

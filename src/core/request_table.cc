@@ -5,6 +5,7 @@
 #include "core/dialog_requests.h"
 #include "core/host_commands.h"
 #include "core/request_args.h"
+#include "core/search_requests.h"
 #include "core/sql_requests.h"
 
 namespace kelvo {
@@ -42,6 +43,8 @@ const std::vector<RequestKind>& request_table() {
       row("plugin:sql|execute", RunsOn::database_strand, read_statement, handle_execute),
       row("plugin:sql|select", RunsOn::database_strand, read_statement, handle_select),
       row("plugin:sql|close", RunsOn::database_strand, read_close, handle_close),
+      row("plugin:search|prepare", RunsOn::database_strand, read_database, handle_search_prepare),
+      row("plugin:search|query", RunsOn::database_strand, read_search_query, handle_search_query),
       row("plugin:dialog|open", RunsOn::dialog_worker, read_open, handle_open),
       row("plugin:dialog|save", RunsOn::dialog_worker, read_save, handle_save),
       row("plugin:dialog|message", RunsOn::dialog_worker, read_message, handle_message),

@@ -70,12 +70,12 @@ Result<Json> SqlBridge::select(std::string_view identity, std::string_view query
 Result<Json> SqlBridge::close(std::string_view identity) {
   auto entry = find(identity);
   if (!entry) return Error{not_loaded(identity)};
-  entry->connection.reset();
+  entry->close();
   return Json(true);
 }
 
 void SqlBridge::close_if_open(std::string_view identity) {
-  if (auto entry = find(identity)) entry->connection.reset();
+  if (auto entry = find(identity)) entry->close();
 }
 
 std::vector<std::string> SqlBridge::identities() {
@@ -83,6 +83,29 @@ std::vector<std::string> SqlBridge::identities() {
   std::vector<std::string> names;
   for (const auto& [identity, entry] : registry_) names.push_back(identity);
   return names;
+}
+
+Result<Json> SqlBridge::search_prepare(std::string_view identity) {
+  return with_search(identity, [](NoteSearch& search) { return search.prepare(); });
+}
+
+Result<Json> SqlBridge::search_query(std::string_view identity, std::string_view query,
+                                     std::size_t offset, std::size_t limit) {
+  return with_search(identity,
+                     [&](NoteSearch& search) { return search.query(query, offset, limit); });
+}
+
+template <class Run>
+Result<Json> SqlBridge::with_search(std::string_view identity, Run run) {
+  auto entry = find(identity);  // keeps the entry alive for the call
+  if (!entry) return Error{not_loaded(identity)};
+  if (!entry->connection) return Error{"attempted to acquire a connection on a closed pool"};
+  if (!entry->search) {
+    auto search = NoteSearch::create(entry->connection->handle());
+    if (!search) return Error{search.error()};
+    entry->search.emplace(std::move(search).value());
+  }
+  return run(*entry->search);
 }
 
 template <class Run>

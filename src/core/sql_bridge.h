@@ -22,6 +22,7 @@
 #include "core/migrations.h"
 #include "core/request.h"
 #include "core/result.h"
+#include "core/search/note_search.h"
 
 namespace kelvo {
 
@@ -53,11 +54,25 @@ class SqlBridge {
   // Every registered identity, open or closed.
   std::vector<std::string> identities();
 
+  // Search over the notes of the identity's database (note_search.h): its index lives with the
+  // connection and goes with it. Same threading as the other requests of the identity.
+  Result<Json> search_prepare(std::string_view identity);
+  Result<Json> search_query(std::string_view identity, std::string_view query, std::size_t offset,
+                            std::size_t limit);
+
  private:
-  // One registered identity; `connection` is empty once closed.
+  // One registered identity; `connection` is empty once closed. `search`, made by the first search
+  // request, watches the connection and so goes first.
   struct Entry {
     std::optional<DatabaseConnection> connection;
+    std::optional<NoteSearch> search;
+    void close() {
+      search.reset();
+      connection.reset();
+    }
   };
+  template <class Run>
+  Result<Json> with_search(std::string_view identity, Run run);
 
   template <class Run>
   Result<Json> with_connection(std::string_view identity, Run run);

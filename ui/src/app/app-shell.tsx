@@ -1,5 +1,5 @@
 // The root of the interface: the header, the current view below it, and the About box over both.
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 
 import { AboutDialog } from "../features/frame/about-dialog";
 import { AppHeader } from "../features/frame/app-header";
@@ -8,23 +8,56 @@ import { onExportSync, onImportSync } from "../features/transfer/exchange-flows"
 import { CurrentView } from "./current-view";
 import { START_VIEW, type ViewState } from "./view-state";
 
+/** Ctrl+F (Cmd+F on a Mac keyboard), which opens the search instead of the engine's own find bar. */
+function isFindKey(event: KeyboardEvent): boolean {
+  return (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "f";
+}
+
 export function AppShell() {
   const [view, setView] = useState<ViewState>(START_VIEW);
   const [aboutOpen, setAboutOpen] = useState(false);
+  // Open or not, and a count of the requests to open it: each one focuses the field again.
+  const [search, setSearch] = useState({ open: false, focusRequest: 0 });
 
   // Keeping the same state when the archive is already shown leaves its list as it is.
-  const showArchive = useCallback(
-    () => setView((shown) => (shown.name === "archive" ? shown : { name: "archive" })),
+  const showArchive = useCallback(() => {
+    setSearch((shown) => ({ ...shown, open: false }));
+    setView((shown) =>
+      shown.name === "archive" && shown.focusNoteId === undefined ? shown : { name: "archive" },
+    );
+  }, []);
+  const showArchived = useCallback((noteId: string) => {
+    setSearch((shown) => ({ ...shown, open: false }));
+    setView({ name: "archive", focusNoteId: noteId });
+  }, []);
+  const showMain = useCallback(() => setView(START_VIEW), []);
+  const openEditor = useCallback(
+    (noteId: string, fromSearch: boolean) => setView({ name: "editor", noteId, fromSearch }),
     [],
   );
-  const showMain = useCallback(() => setView(START_VIEW), []);
-  const openEditor = useCallback((noteId: string) => setView({ name: "editor", noteId }), []);
+  const openSearch = useCallback(() => {
+    setView((shown) => (shown.name === "main" ? shown : START_VIEW));
+    setSearch((shown) => ({ open: true, focusRequest: shown.focusRequest + 1 }));
+  }, []);
+  const closeSearch = useCallback(() => setSearch((shown) => ({ ...shown, open: false })), []);
+
+  useEffect(() => {
+    if (view.name !== "main" || aboutOpen) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (!isFindKey(event)) return;
+      event.preventDefault();
+      openSearch();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, [view.name, aboutOpen, openSearch]);
 
   return (
     <div className="app-shell">
       {/* Behind the open About box nothing takes focus or presses. */}
       <div className="app-frame" inert={aboutOpen}>
         <AppHeader
+          onSearch={openSearch}
           onArchive={showArchive}
           onExportSync={onExportSync}
           onImportSync={onImportSync}
@@ -32,7 +65,15 @@ export function AppShell() {
           onImportData={onImportData}
           onAbout={() => setAboutOpen(true)}
         />
-        <CurrentView view={view} onOpenEditor={openEditor} onBack={showMain} />
+        <CurrentView
+          view={view}
+          searchOpen={search.open}
+          searchFocusRequest={search.focusRequest}
+          onCloseSearch={closeSearch}
+          onOpenEditor={openEditor}
+          onShowArchived={showArchived}
+          onBack={showMain}
+        />
       </div>
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
     </div>

@@ -40,6 +40,15 @@ export function EllipsisVerticalIcon({ size }: IconProps) {
   );
 }
 
+export function SearchIcon({ size }: IconProps) {
+  return (
+    <LineIcon size={size}>
+      <circle cx="11" cy="11" r="7" />
+      <path d="m20 20-4-4" />
+    </LineIcon>
+  );
+}
+
 export function PencilIcon({ size }: IconProps) {
   return (
     <LineIcon size={size}>

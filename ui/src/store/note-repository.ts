@@ -11,6 +11,7 @@ import { NoteSession, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";
 import type { ArchivedNote, Note, Tombstone } from "./records";
 import type { MoveDirection } from "./reorder-siblings";
+import type { SearchPage } from "./search-results";
 import { SharedConnection } from "./shared-connection";
 
 /** The operations that lifecycle rules and views use, on the repository or inside a transaction. */
@@ -130,6 +131,16 @@ export class NoteRepository implements NoteStore {
   /** Merges an exchange file's records in one transaction that no other operation runs inside. */
   mergeSyncData(data: SyncData): Promise<MergeSummary> {
     return this.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data)));
+  }
+
+  // Searches queue like every operation: the host reads the notes between the page's transactions,
+  // so a search started during a merge or an import sees the notes from before it or after it.
+  prepareSearch(): Promise<void> {
+    return this.exclusive((session) => session.prepareSearch());
+  }
+
+  searchNotes(query: string, offset: number, limit: number): Promise<SearchPage> {
+    return this.exclusive((session) => session.searchNotes(query, offset, limit));
   }
 }
 

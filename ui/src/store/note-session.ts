@@ -1,6 +1,7 @@
 // All SQL of the page. A NoteSession runs statements on one connection without any locking of its own:
 // NoteRepository hands a session to exactly one operation at a time, so statements of different
 // operations never mix, and a transaction's work receives the same session to keep using it.
+import { callHost } from "../lib/call-host";
 import type { DatabaseHandle, SqlValue } from "../lib/database-handle";
 import { nowTimestamp } from "../lib/timestamps";
 import {
@@ -14,6 +15,7 @@ import {
 } from "./records";
 import { archivedFields, completionFields, restoredFields, type StatusFields } from "./note-status";
 import { reorderSiblings, type MoveDirection } from "./reorder-siblings";
+import type { SearchPage } from "./search-results";
 
 /** New text of a note, as the editor holds it. */
 export interface NoteText {
@@ -295,5 +297,15 @@ export class NoteSession {
         ]);
       }
     });
+  }
+
+  /** Has the host build its search index of the notes now, so the first query need not wait. */
+  async prepareSearch(): Promise<void> {
+    await callHost("plugin:search|prepare", { db: this.db.path });
+  }
+
+  /** The notes holding every word of `query`: how many, and `limit` of them from `offset` on. */
+  searchNotes(query: string, offset: number, limit: number): Promise<SearchPage> {
+    return callHost<SearchPage>("plugin:search|query", { db: this.db.path, query, offset, limit });
   }
 }

@@ -6,13 +6,19 @@ import { kindLine } from "./kind-line";
 
 interface ArchiveItemProps {
   item: ArchivedNote;
+  /** The note the archive was opened for: it can take the focus and is marked. */
+  focusTarget?: boolean;
   onRestore: () => void;
   onDelete: () => void;
 }
 
-export function ArchiveItem({ item, onRestore, onDelete }: ArchiveItemProps) {
+export function ArchiveItem({ item, focusTarget = false, onRestore, onDelete }: ArchiveItemProps) {
   return (
-    <li className="archive-item">
+    <li
+      className={focusTarget ? "archive-item is-selected" : "archive-item"}
+      data-note-id={item.id}
+      tabIndex={focusTarget ? -1 : undefined}
+    >
       <div className="archive-item-main">
         <div className="archive-item-title">
           <h2>{item.title}</h2>

@@ -1,6 +1,6 @@
 // The archive: every archived project and detail with its dates, to be restored or deleted for good
 // after a confirmation. The list is loaded once per visit and again after each restore or deletion.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 
 import { logFailure } from "../../lib/diagnostic-log";
 import { BackButton } from "../../controls/back-button";
@@ -14,7 +14,13 @@ import { ArchiveItem } from "./archive-item";
 
 export const LOAD_ARCHIVE_FAILED = "Nie udało się wczytać archiwum.";
 
-export function ArchiveView({ onBack }: { onBack: () => void }) {
+interface ArchiveViewProps {
+  onBack: () => void;
+  /** A note to scroll to and focus once the list is there (the archive opened from a search). */
+  focusNoteId?: string;
+}
+
+export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
   const { error, setError, run } = useErrorBanner();
   const [items, setItems] = useState<ArchivedNote[]>([]);
   const [pendingDeletion, setPendingDeletion] = useState<ArchivedNote | null>(null);
@@ -34,6 +40,16 @@ export function ArchiveView({ onBack }: { onBack: () => void }) {
       current = false;
     };
   }, [setError]);
+
+  const list = useRef<HTMLUListElement>(null);
+  const focused = useRef(false);
+  useEffect(() => {
+    if (focused.current || focusNoteId === undefined) return;
+    const item = list.current?.querySelector<HTMLElement>(`[data-note-id="${CSS.escape(focusNoteId)}"]`);
+    if (!item) return;
+    focused.current = true;
+    item.focus();
+  }, [items, focusNoteId]);
 
   const reload = async () => setItems(await noteRepository.listArchived());
 
@@ -70,11 +86,12 @@ export function ArchiveView({ onBack }: { onBack: () => void }) {
       {items.length === 0 ? (
         <p className="empty-state">Archiwum jest puste.</p>
       ) : (
-        <ul className="archive-list" aria-label="Archiwum">
+        <ul ref={list} className="archive-list" aria-label="Archiwum">
           {items.map((item) => (
             <ArchiveItem
               key={item.id}
               item={item}
+              focusTarget={item.id === focusNoteId}
               onRestore={() => restore(item)}
               onDelete={() => setPendingDeletion(item)}
             />

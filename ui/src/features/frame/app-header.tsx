@@ -1,12 +1,17 @@
-// The black header bar: logo and section label at the left, the menu at the right. It stays in
-// every view.
+// The black header bar: logo and section label at the left, the search button and the menu at the
+// right. It stays in every view.
 import { useState } from "react";
 
+import { SearchIcon } from "../../controls/icons";
 import { AppLogo } from "./app-logo";
 import { HeaderMenu, type MenuActions } from "./header-menu";
 import { SectionLabel } from "./section-label";
 
-export function AppHeader(actions: MenuActions) {
+interface AppHeaderProps extends MenuActions {
+  onSearch: () => void;
+}
+
+export function AppHeader({ onSearch, ...actions }: AppHeaderProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   return (
     <header className="app-header">
@@ -14,7 +19,18 @@ export function AppHeader(actions: MenuActions) {
         <AppLogo />
         <SectionLabel />
       </div>
-      <HeaderMenu open={menuOpen} onOpenChange={setMenuOpen} {...actions} />
+      <div className="header-actions">
+        <button
+          type="button"
+          className="icon-button header-search-button"
+          title="Szukaj"
+          aria-label="Szukaj"
+          onClick={onSearch}
+        >
+          <SearchIcon size={24} />
+        </button>
+        <HeaderMenu open={menuOpen} onOpenChange={setMenuOpen} {...actions} />
+      </div>
     </header>
   );
 }

@@ -1,8 +1,9 @@
 // The start view: the ordered projects, at most one expanded with its details, and the forms and
 // notice around them. Every change goes to the store and ends with a reload of both lists.
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from "react";
 
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
+import { logFailure } from "../../lib/diagnostic-log";
 import { InlineTitleForm } from "../../controls/inline-title-form";
 import { PlusIcon } from "../../controls/icons";
 import { Toast } from "../../controls/toast";
@@ -12,7 +13,7 @@ import type { Note } from "../../store/records";
 import type { MoveDirection } from "../../store/reorder-siblings";
 import { DetailsPanel, type NoteActions } from "./details-panel";
 import { ProjectRow } from "./project-row";
-import { useProjectLists } from "./use-project-lists";
+import { LOAD_PROJECTS_FAILED, useProjectLists } from "./use-project-lists";
 
 const ARCHIVED_NOTICE = "Przeniesiono do archiwum";
 
@@ -22,7 +23,19 @@ interface Notice {
   shown: number;
 }
 
-export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) => void }) {
+interface ProjectsViewProps {
+  onOpenEditor: (noteId: string) => void;
+  /** True while something else covers the view; it keeps its state and reloads when shown again. */
+  hidden?: boolean;
+  ref?: Ref<ProjectsViewHandle>;
+}
+
+export interface ProjectsViewHandle {
+  /** Expands the project and scrolls it into view once the view is shown. */
+  reveal: (projectId: string) => void;
+}
+
+export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsViewProps) {
   const { error, setError, run } = useErrorBanner();
   const lists = useProjectLists(setError);
   const { projects, expanded, setExpanded, expandedNow, details, refresh, changeAndRefresh } = lists;
@@ -71,6 +84,38 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
   };
   const closeNotice = useCallback(() => setNotice(null), []);
 
+  // While hidden, the notes may have changed (in the editor opened from the search).
+  const wasHidden = useRef(hidden);
+  useEffect(() => {
+    if (wasHidden.current && !hidden) {
+      refresh(expandedNow.current).catch((failure: unknown) => {
+        logFailure(failure);
+        setError(LOAD_PROJECTS_FAILED);
+      });
+    }
+    wasHidden.current = hidden;
+  }, [hidden, refresh, expandedNow, setError]);
+
+  const list = useRef<HTMLElement>(null);
+  const pendingReveal = useRef<string | null>(null);
+  useImperativeHandle(
+    ref,
+    () => ({
+      reveal: (projectId: string) => {
+        if (expandedNow.current !== projectId) changeExpansion(projectId);
+        pendingReveal.current = projectId;
+      },
+    }),
+    [changeExpansion, expandedNow],
+  );
+  useEffect(() => {
+    if (hidden || pendingReveal.current === null) return;
+    list.current
+      ?.querySelector(`[data-project-id="${CSS.escape(pendingReveal.current)}"]`)
+      ?.scrollIntoView({ block: "nearest" });
+    pendingReveal.current = null;
+  });
+
   const saveProject = (title: string) =>
     run(() =>
       changeAndRefresh(async () => {
@@ -87,13 +132,13 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
     );
 
   return (
-    <main className="main-view">
+    <main className="main-view" hidden={hidden}>
       <ErrorBanner error={error} />
-      <section className="project-list" aria-label="Projekty">
+      <section ref={list} className="project-list" aria-label="Projekty">
         {projects.map((project, index) => {
           const isExpanded = project.id === expanded;
           return (
-            <div key={project.id} className="project-block">
+            <div key={project.id} className="project-block" data-project-id={project.id}>
               <ProjectRow
                 project={project}
                 index={index}

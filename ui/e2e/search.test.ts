@@ -1,0 +1,100 @@
+// Search in Chromium against the real host: Ctrl+F, typing, opening a found detail, "Powrót" back
+// to the results, and Escape back to the list exactly as it was left.
+import type { Page } from "playwright-core";
+import { expect, test } from "vitest";
+
+import { startKelvo } from "../testing/kelvo";
+import { execute, noteByTitle, seedProjects, type SeedProject } from "./project-seed";
+import { screenshotBothSizes } from "./screenshots";
+
+const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
+const searchField = (page: Page) => page.getByRole("searchbox", { name: "Szukaj w projektach i detalach" });
+const results = (page: Page) => page.getByRole("region", { name: "Wyniki wyszukiwania" });
+const body = (page: Page) => page.getByRole("textbox", { name: "Treść detalu" });
+
+test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list as it was", async () => {
+  const kelvo = await startKelvo();
+  const { page } = kelvo;
+  const projects: SeedProject[] = Array.from({ length: 24 }, (_, i) => ({ title: `Projekt ${i + 1}` }));
+  projects[17] = { title: "Ogród", details: ["Grządki", "Żółw stepowy", "Kompost"] };
+  await seedProjects(kelvo, projects);
+  const turtle = (await noteByTitle(kelvo, "Żółw stepowy")).id as string;
+  await execute(kelvo, "UPDATE notes SET body = ? WHERE id = ?", ["Karmić żółwia mleczem i sałatą.", turtle]);
+
+  // The list as the user left it: a project expanded, a detail selected, scrolled down.
+  await button(page, "Ogród").click();
+  await button(page, "Kompost").click();
+  await page.mouse.wheel(0, 400);
+  await expect.poll(() => page.evaluate(() => window.scrollY)).toBeGreaterThan(0);
+  const scrolled = await page.evaluate(() => window.scrollY);
+
+  await page.keyboard.press("Control+f");
+  await expect.poll(() => searchField(page).evaluate((field) => field === document.activeElement)).toBe(true);
+  await searchField(page).pressSequentially("ZOLW salata");
+  await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 1");
+  const found = results(page).getByRole("button");
+  expect(await found.innerText()).toContain("Detal w projekcie: Ogród");
+  expect(await found.locator("mark").allInnerTexts()).toEqual(["Żółw", "żółw", "sałatą"]);
+  await screenshotBothSizes(kelvo, "search-results");
+
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  await body(page).waitFor();
+  expect(await body(page).inputValue()).toBe("Karmić żółwia mleczem i sałatą.");
+  await button(page, "Powrót").click();
+
+  await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 1");
+  expect(await searchField(page).inputValue()).toBe("ZOLW salata");
+  await found.focus();
+  await page.keyboard.press("Escape");
+
+  await searchField(page).waitFor({ state: "detached" });
+  await expect.poll(() => page.locator(".detail-row.is-selected").innerText()).toContain("Kompost");
+  expect(await page.locator(".project-row.is-active").innerText()).toContain("Ogród");
+  await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(scrolled);
+  expect(kelvo.pageErrors).toEqual([]);
+});
+
+test("the header's 'Szukaj' opens the search; nothing found says so; a project found is shown expanded", async () => {
+  const kelvo = await startKelvo();
+  const { page } = kelvo;
+  await seedProjects(kelvo, [{ title: "Dom", details: ["Okna"] }, { title: "Praca" }]);
+  await button(page, "Szukaj").click();
+  await searchField(page).pressSequentially("!!!");
+  await expect.poll(() => page.getByRole("status").innerText()).toBe("Nic nie znaleziono.");
+  await searchField(page).fill("dom");
+  await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 1");
+  await results(page).getByRole("button").dblclick();
+  await searchField(page).waitFor({ state: "detached" });
+  await expect.poll(() => page.locator(".project-row.is-active").innerText()).toContain("Dom");
+  await button(page, "Okna").waitFor();
+  expect(kelvo.pageErrors).toEqual([]);
+});
+
+test("an archived note found opens the archive at that note", async () => {
+  const kelvo = await startKelvo();
+  const { page } = kelvo;
+  await seedProjects(kelvo, [{ title: "Dom" }, { title: "Stary dom" }]);
+  const old = (await noteByTitle(kelvo, "Stary dom")).id as string;
+  const t = new Date().toISOString();
+  await execute(
+    kelvo,
+    "UPDATE notes SET status = 'archived', archived_at = ?, completed_at = ? WHERE id = ?",
+    [t, t, old],
+  );
+  await page.keyboard.press("Control+f");
+  await searchField(page).pressSequentially("dom");
+  await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 2");
+  const rows = results(page).getByRole("button");
+  expect(await rows.allInnerTexts()).toEqual([
+    expect.stringContaining("Dom"),
+    expect.stringContaining("w archiwum"),
+  ]);
+  await rows.nth(1).click();
+  await page.keyboard.press("Enter");
+  await page.getByRole("heading", { name: "Archiwum" }).waitFor();
+  await expect
+    .poll(() => page.evaluate(() => document.activeElement?.closest(".archive-item")?.textContent ?? ""))
+    .toContain("Stary dom");
+  expect(kelvo.pageErrors).toEqual([]);
+});

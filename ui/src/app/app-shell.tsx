@@ -1,6 +1,7 @@
 // The root of the interface: the header, the current view below it, and the About box over both.
 import { useCallback, useState } from "react";
 
+import { usePendingWork, WorkStatus } from "../controls/work-status";
 import { AboutDialog } from "../features/frame/about-dialog";
 import { AppHeader } from "../features/frame/app-header";
 import { onExportData, onImportData } from "../features/transfer/database-copy-flows";
@@ -11,6 +12,7 @@ import { START_VIEW, type ViewState } from "./view-state";
 export function AppShell() {
   const [view, setView] = useState<ViewState>(START_VIEW);
   const [aboutOpen, setAboutOpen] = useState(false);
+  const work = usePendingWork();
 
   // Keeping the same state when the archive is already shown leaves its list as it is.
   const showArchive = useCallback(
@@ -21,7 +23,7 @@ export function AppShell() {
   const openEditor = useCallback((noteId: string) => setView({ name: "editor", noteId }), []);
 
   return (
-    <div className="app-shell">
+    <div className={work.slow ? "app-shell is-busy" : "app-shell"}>
       {/* Behind the open About box nothing takes focus or presses. */}
       <div className="app-frame" inert={aboutOpen}>
         <AppHeader
@@ -34,6 +36,7 @@ export function AppShell() {
         />
         <CurrentView view={view} onOpenEditor={openEditor} onBack={showMain} />
       </div>
+      <WorkStatus work={work} />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
     </div>
   );

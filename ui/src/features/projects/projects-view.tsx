@@ -1,6 +1,6 @@
 // The start view: the ordered projects, at most one expanded with its details, and the forms and
 // notice around them. Every change goes to the store and ends with a reload of both lists.
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
 import { InlineTitleForm } from "../../controls/inline-title-form";
@@ -12,6 +12,7 @@ import type { Note } from "../../store/records";
 import type { MoveDirection } from "../../store/reorder-siblings";
 import { DetailsPanel, type NoteActions } from "./details-panel";
 import { ProjectRow } from "./project-row";
+import { useFocusAfterAction } from "./use-focus-after-action";
 import { useProjectLists } from "./use-project-lists";
 
 const ARCHIVED_NOTICE = "Przeniesiono do archiwum";
@@ -30,6 +31,8 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
   const [addingProject, setAddingProject] = useState(false);
   const [addingDetail, setAddingDetail] = useState(false);
   const [notice, setNotice] = useState<Notice | null>(null);
+  const listRef = useRef<HTMLElement>(null);
+  const focusAfter = useFocusAfterAction(listRef);
 
   const changeExpansion = useCallback(
     (projectId: string | null) => {
@@ -48,7 +51,10 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
   const noteActions: NoteActions = useMemo(
     () => ({
       onMove: (note: Note, direction: MoveDirection) =>
-        void run(() => changeAndRefresh(() => noteRepository.moveNote(note.id, direction))),
+        void run(async () => {
+          await changeAndRefresh(() => noteRepository.moveNote(note.id, direction));
+          focusAfter({ noteId: note.id, direction });
+        }),
       onToggle: (note: Note) =>
         void run(() => changeAndRefresh(() => toggleCompletion(noteRepository, note))),
       onArchive: (note: Note) =>
@@ -60,9 +66,10 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
           }
           if (note.id === expandedNow.current) changeExpansion(null);
           await refresh(expandedAtStart);
+          focusAfter("list");
         }),
     }),
-    [run, changeAndRefresh, refresh, expandedNow, changeExpansion],
+    [run, changeAndRefresh, refresh, expandedNow, changeExpansion, focusAfter],
   );
   const undo = () => {
     if (notice === null) return;
@@ -89,7 +96,7 @@ export function ProjectsView({ onOpenEditor }: { onOpenEditor: (noteId: string) 
   return (
     <main className="main-view">
       <ErrorBanner error={error} />
-      <section className="project-list" aria-label="Projekty">
+      <section className="project-list" aria-label="Projekty" ref={listRef} tabIndex={-1}>
         {projects.map((project, index) => {
           const isExpanded = project.id === expanded;
           return (

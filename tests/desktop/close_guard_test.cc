@@ -89,5 +89,16 @@ TEST(CloseGuardTest, ClosesWhenThePageHasNothingToSaveOrFailsToSave) {
   }
 }
 
+TEST(CloseGuardTest, StaysOpenWhenThePageSaysNoAndAsksAgainOnTheNextClose) {
+  ClosingWindow shown(
+      "let asked = 0;"
+      "window.__KELVO_BEFORE_CLOSE__ = async () => ++asked > 1;");
+  const CloseGuard guard(shown.window(), shown.view(), 20s);
+  shown.request_close();
+  EXPECT_FALSE(turn_until([&] { return shown.destroyed(); }, 1500ms)) << "closed on a no";
+  shown.request_close();
+  EXPECT_TRUE(turn_until([&] { return shown.destroyed(); }, 15s)) << "the second close was refused";
+}
+
 }  // namespace
 }  // namespace kelvo::gtk

@@ -4,10 +4,10 @@ namespace kelvo::gtk {
 namespace {
 
 // Runs in the page's own world, where the page sets the function. A page without one (still
-// loading, or nothing to save) answers at once.
+// loading, or nothing to save) answers at once. Only a plain `false` keeps the window open.
 constexpr const char* kAskPage =
     "const beforeClose = window.__KELVO_BEFORE_CLOSE__;"
-    "if (typeof beforeClose === 'function') await beforeClose();";
+    "return typeof beforeClose !== 'function' || (await beforeClose()) !== false;";
 
 }  // namespace
 
@@ -44,8 +44,19 @@ void CloseGuard::on_page_answered(GObject* view, GAsyncResult* result, gpointer 
   const GErrorPtr error(raw_error);
   // Cancelled means the guard closed the window already or is gone; it must not be touched.
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-  // A page that failed to save has answered too: the window closes either way.
-  static_cast<CloseGuard*>(self)->close_now();
+  auto* guard = static_cast<CloseGuard*>(self);
+  // The page keeps the window open when it could not save and has told the user so; the next
+  // press of the close button asks it again. A page that failed in some other way closes.
+  if (!error && jsc_value_is_boolean(answer.get()) && !jsc_value_to_boolean(answer.get())) {
+    guard->keep_open();
+    return;
+  }
+  guard->close_now();
+}
+
+void CloseGuard::keep_open() {
+  g_clear_handle_id(&patience_timer_, g_source_remove);
+  asking_.reset();
 }
 
 gboolean CloseGuard::on_patience_over(gpointer self) {

@@ -2,7 +2,9 @@
 // keystrokes typed in the editor are not lost. The window's close button (or the system's close
 // command) does not close it at once: the page's `window.__KELVO_BEFORE_CLOSE__`, when the page has
 // set one, is called and its promise awaited; the window closes on the answer, or when the page has
-// not answered within the patience (two seconds). No question is asked and nothing else is saved.
+// not answered within the patience (two seconds). An answer of `false` means the page could not
+// save and has said so on screen: the window then stays open, and the next close asks again. No
+// question is asked and nothing else is saved.
 // Created, used and destroyed on the main thread; it holds its own references to the window and
 // the view, so it may outlive the window's destruction.
 #pragma once
@@ -31,6 +33,7 @@ class CloseGuard {
   static void on_page_answered(GObject* view, GAsyncResult* result, gpointer self);
   static gboolean on_patience_over(gpointer self);
   void close_now();
+  void keep_open();
 
   GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitWebView> view_;

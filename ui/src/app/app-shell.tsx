@@ -1,6 +1,7 @@
 // The root of the interface: the header, the current view below it, and the About box over both.
 import { useCallback, useEffect, useState } from "react";
 
+import { usePendingWork, WorkStatus } from "../controls/work-status";
 import { AboutDialog } from "../features/frame/about-dialog";
 import { AppHeader } from "../features/frame/app-header";
 import { onExportData, onImportData } from "../features/transfer/database-copy-flows";
@@ -18,6 +19,7 @@ export function AppShell() {
   const [aboutOpen, setAboutOpen] = useState(false);
   // Open or not, and a count of the requests to open it: each one focuses the field again.
   const [search, setSearch] = useState({ open: false, focusRequest: 0 });
+  const work = usePendingWork();
 
   // Keeping the same state when the archive is already shown leaves its list as it is.
   const showArchive = useCallback(() => {
@@ -53,7 +55,7 @@ export function AppShell() {
   }, [view.name, aboutOpen, openSearch]);
 
   return (
-    <div className="app-shell">
+    <div className={work.slow ? "app-shell is-busy" : "app-shell"}>
       {/* Behind the open About box nothing takes focus or presses. */}
       <div className="app-frame" inert={aboutOpen}>
         <AppHeader
@@ -75,6 +77,7 @@ export function AppShell() {
           onBack={showMain}
         />
       </div>
+      <WorkStatus work={work} />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
     </div>
   );

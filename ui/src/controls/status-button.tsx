@@ -1,5 +1,5 @@
 // The round status button: one click toggles completion 225 ms later, a double click archives instead.
-import { useEffect, useRef, type MouseEvent } from "react";
+import { useEffect, useRef, type KeyboardEvent, type MouseEvent } from "react";
 
 import type { NoteStatus } from "../store/records";
 import { ClickDiscriminator } from "../lib/click-discriminator";
@@ -34,6 +34,14 @@ export function StatusButton({ status, onToggle, onArchive }: StatusButtonProps)
     event.stopPropagation();
     discriminator().onDoubleClick();
   };
+  // From the keyboard, Enter and Space toggle as a click does; Shift+Enter or Delete archives. The
+  // default is suppressed, so Shift+Enter does not click as well.
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== "Delete" && !(event.key === "Enter" && event.shiftKey)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    actions.current.onArchive();
+  };
 
   return (
     <button
@@ -43,6 +51,8 @@ export function StatusButton({ status, onToggle, onArchive }: StatusButtonProps)
       aria-label="Zmień status"
       onClick={onClick}
       onDoubleClick={onDoubleClick}
+      onKeyDown={onKeyDown}
+      aria-keyshortcuts="Shift+Enter Delete"
     >
       {completed && <CheckIcon size={18} heavy />}
     </button>

@@ -188,6 +188,25 @@ describe("properties of the merge", () => {
     expect(await snapshot()).toEqual(before);
   });
 
+  test("progress counts every record of the file once, rising to the total", async () => {
+    await seed([note(P, T2)]);
+    const many = Array.from({ length: 1_100 }, (_, i) =>
+      note(`40000000-0000-4000-8000-${String(i).padStart(12, "0")}`, T1, { sortOrder: i }),
+    );
+    const reported: [number, number][] = [];
+    await repo.mergeSyncData(
+      { notes: [note(P, T1), ...many], tombstones: [tombstone(X, T1), tombstone(Q, T1)] },
+      (done, total) => reported.push([done, total]),
+    );
+    const total = 1_100 + 1 + 2;
+    expect(reported.every(([, all]) => all === total)).toBe(true);
+    const done = reported.map(([count]) => count);
+    expect(done).toEqual([...done].sort((a, b) => a - b));
+    expect(done.at(-1)).toBe(total);
+    // The new notes go out in several statements, each counted as it answers.
+    expect(new Set(done).size).toBeGreaterThan(2);
+  });
+
   test("other operations started during a merge wait outside its transaction", async () => {
     const merging = repo.mergeSyncData({ notes: [note(P, T1)], tombstones: [] });
     const created = repo.createNote(P, "Detal");

@@ -24,17 +24,33 @@ export interface MergeSummary {
   skipped: number;
 }
 
-/** Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. */
-export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<MergeSummary> {
+/** Records of the file merged so far (each note, each deletion record) of all of them. */
+export type MergeProgress = (done: number, total: number) => void;
+
+/**
+ * Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. A record
+ * counts as done for `onProgress` once its write has answered, or at once when it needs none.
+ */
+export async function mergeSyncData(
+  tx: NoteSession,
+  data: SyncData,
+  onProgress: MergeProgress = () => undefined,
+): Promise<MergeSummary> {
   const summary: MergeSummary = { added: 0, updated: 0, deleted: 0, skipped: 0 };
   const local = new LocalNotes(await tx.listNoteVersions());
-  const writes = new PipelinedWrites();
+  const total = data.tombstones.length + data.notes.length;
+  let done = 0;
+  const advance = (records: number) => {
+    done += records;
+    onProgress(done, total);
+  };
+  const writes = new PipelinedWrites(advance);
 
   const fileTombstones = new Map<string, Tombstone>();
   for (const tombstone of data.tombstones) fileTombstones.set(tombstone.noteId, tombstone);
 
   // The records do not touch `notes`, so sending them ahead of the deletions changes nothing.
-  writes.add(tx.recordTombstones(data.tombstones));
+  writes.add(tx.recordTombstones(data.tombstones), data.tombstones.length);
   for (const tombstone of data.tombstones) {
     const note = local.get(tombstone.noteId);
     if (note === undefined || !(tombstone.deletedAt > note.updatedAt)) continue;
@@ -46,12 +62,16 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
   // New notes wait here to go out together; anything else sent first sends them, to keep the order.
   const insertRun: Note[] = [];
   const sendInsertRun = () => {
-    if (insertRun.length > 0) writes.add(tx.insertNotes(insertRun.splice(0)));
+    if (insertRun.length > 0) {
+      const run = insertRun.splice(0);
+      writes.add(tx.insertNotes(run), run.length);
+    }
   };
   for (const note of [...data.notes].sort(compareForMerge)) {
     const tombstone = fileTombstones.get(note.id);
     if (tombstone !== undefined && tombstone.deletedAt >= note.updatedAt) {
       summary.skipped += 1;
+      advance(1);
       continue;
     }
     const localNote = local.get(note.id);
@@ -61,7 +81,7 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
       const parentId = note.parentId ?? null;
       if (parentId !== null && local.get(parentId) === undefined) {
         sendInsertRun();
-        writes.add(tx.insertNotes([note]));
+        writes.add(tx.insertNotes([note]), 1);
       } else {
         insertRun.push(note);
         if (insertRun.length === ROWS_PER_STATEMENT) sendInsertRun();
@@ -69,10 +89,11 @@ export async function mergeSyncData(tx: NoteSession, data: SyncData): Promise<Me
       summary.added += 1;
     } else if (note.updatedAt > localNote.updatedAt) {
       sendInsertRun();
-      writes.add(tx.replaceNote(note));
+      writes.add(tx.replaceNote(note), 1);
       summary.updated += 1;
     } else {
       summary.skipped += 1;
+      advance(1);
       continue;
     }
     local.set(note.id, { parentId: note.parentId ?? null, updatedAt: note.updatedAt });
@@ -153,11 +174,18 @@ class LocalNotes {
 class PipelinedWrites {
   private readonly outcomes: Promise<{ failure: unknown } | undefined>[] = [];
 
-  add(write: Promise<void>): void {
+  /** `onDone` hears how many records each write carried once it has succeeded. */
+  constructor(private readonly onDone: (records: number) => void) {}
+
+  /** `records`: how many of the file's records the write carries (0 for one that follows another). */
+  add(write: Promise<void>, records = 0): void {
     // Each answer is caught at once, so a failure never counts as an unhandled rejection meanwhile.
     this.outcomes.push(
       write.then(
-        () => undefined,
+        () => {
+          if (records > 0) this.onDone(records);
+          return undefined;
+        },
         (failure: unknown) => ({ failure }),
       ),
     );

@@ -6,7 +6,7 @@
 // session (`tx`) and must make its nested calls through it; a call on the repository itself from
 // inside the work would queue behind its own transaction and never run.
 import type { DatabaseHandle } from "../lib/database-handle";
-import { mergeSyncData, type MergeSummary, type SyncData } from "./merge-sync-data";
+import { mergeSyncData, type MergeProgress, type MergeSummary, type SyncData } from "./merge-sync-data";
 import { NoteSession, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";
 import type { ArchivedNote, Note, Tombstone } from "./records";
@@ -129,8 +129,8 @@ export class NoteRepository implements NoteStore {
   }
 
   /** Merges an exchange file's records in one transaction that no other operation runs inside. */
-  mergeSyncData(data: SyncData): Promise<MergeSummary> {
-    return this.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data)));
+  mergeSyncData(data: SyncData, onProgress?: MergeProgress): Promise<MergeSummary> {
+    return this.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data, onProgress)));
   }
 
   // Searches queue like every operation: the host reads the notes between the page's transactions,

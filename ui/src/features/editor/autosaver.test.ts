@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
-import { Autosaver } from "./autosaver";
+import { Autosaver, RETRY_DELAY_MS, type SaveState } from "./autosaver";
+import { statusText } from "./use-detail-autosave";
 
 /** A save operation whose calls stay open until the test settles them. */
 function controlledSave() {
@@ -15,8 +16,8 @@ function controlledSave() {
   return { save, calls, saved };
 }
 
-function autosaverWith(save: (value: string) => Promise<void>) {
-  return new Autosaver<string>("start", save, (a, b) => a === b);
+function autosaverWith(save: (value: string) => Promise<void>, onStateChange?: (state: SaveState) => void) {
+  return new Autosaver<string>("start", save, (a, b) => a === b, { onStateChange });
 }
 
 beforeEach(() => {
@@ -67,7 +68,7 @@ describe("timer", () => {
     autosaver.update("typed");
     vi.advanceTimersByTime(500);
     calls[0]?.settle(new Error("disk full"));
-    await vi.runAllTimersAsync();
+    await vi.advanceTimersByTimeAsync(0);
     expect(autosaver.hasUnsavedChanges()).toBe(true);
 
     const flushed = autosaver.flush();
@@ -139,5 +140,73 @@ describe("flush", () => {
     calls[1]?.settle();
     await flushed;
     expect(autosaver.hasUnsavedChanges()).toBe(false);
+  });
+});
+
+describe("after a failure", () => {
+  test("the value is tried again a few seconds later without a change, until it is saved", async () => {
+    const { save, calls, saved } = controlledSave();
+    const autosaver = autosaverWith(save);
+    autosaver.update("typed");
+    const flushed = autosaver.flush();
+    calls[0]?.settle(new Error("locked"));
+    await expect(flushed).rejects.toThrow("locked");
+    await vi.advanceTimersByTimeAsync(RETRY_DELAY_MS - 1);
+    expect(saved()).toEqual(["typed"]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(saved()).toEqual(["typed", "typed"]);
+    calls[1]?.settle(new Error("still locked"));
+    await vi.advanceTimersByTimeAsync(RETRY_DELAY_MS);
+    calls[2]?.settle();
+    await vi.advanceTimersByTimeAsync(RETRY_DELAY_MS * 3);
+    expect(saved()).toEqual(["typed", "typed", "typed"]);
+    expect(autosaver.state()).toEqual({ unsaved: false, saving: false, failed: false });
+  });
+
+  test("dispose stops the retries", async () => {
+    const { save, calls } = controlledSave();
+    const autosaver = autosaverWith(save);
+    autosaver.update("typed");
+    const flushed = autosaver.flush();
+    calls[0]?.settle(new Error("locked"));
+    await expect(flushed).rejects.toThrow("locked");
+    autosaver.dispose();
+    await vi.advanceTimersByTimeAsync(RETRY_DELAY_MS * 3);
+    expect(save).toHaveBeenCalledOnce();
+  });
+});
+
+describe("the status it leads to", () => {
+  test("says Zapisano only once everything typed is stored, and Nie zapisano after a failure", async () => {
+    const { save, calls } = controlledSave();
+    const shown: string[] = [];
+    const autosaver = autosaverWith(save, (state) => shown.push(statusText(state)));
+    autosaver.update("first");
+    const first = autosaver.flush();
+    autosaver.update("first and more");
+    calls[0]?.settle();
+    await first;
+    // The first save is stored, but not what was typed after it.
+    expect(shown.at(-1)).toBe("Zapisywanie...");
+    await vi.advanceTimersByTimeAsync(500);
+    calls[1]?.settle(new Error("locked"));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(shown.at(-1)).toBe("Nie zapisano");
+    await vi.advanceTimersByTimeAsync(RETRY_DELAY_MS);
+    expect(shown.at(-1)).toBe("Zapisywanie...");
+    calls[2]?.settle();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(shown.at(-1)).toBe("Zapisano");
+    expect(shown.indexOf("Zapisano")).toBe(shown.length - 1);
+  });
+
+  test("typing alone shows that a save is due", () => {
+    const { save } = controlledSave();
+    const shown: string[] = [];
+    const autosaver = autosaverWith(save, (state) => shown.push(statusText(state)));
+    autosaver.update("typed");
+    expect(shown).toEqual(["Zapisywanie..."]);
+    autosaver.update("start");
+    expect(shown).toEqual(["Zapisywanie...", "Zapisano"]);
   });
 });

@@ -128,7 +128,9 @@ describe("DetailEditor", () => {
       await user.type(body, "?");
       await user.click(screen.getByRole("button", { name: "Powrót" }));
       expect(await screen.findByRole("alert")).toHaveTextContent("Nie udało się zapisać zmian.");
-      expect(status).toHaveTextContent("Zapisywanie...");
+      // The status tells the failure apart from a save under way, with what happens next beside it.
+      expect(status).toHaveTextContent("Nie zapisano");
+      expect(screen.getByText("Kolejna próba za kilka sekund.")).toBeInTheDocument();
       expect(log).toHaveBeenCalledWith(expect.stringContaining("update refused"));
     } finally {
       await rawExecute("DROP TRIGGER refuse_update");

@@ -1,6 +1,6 @@
 // The editor of one detail once it is read: "Powrót" and the save status, the title and body fields,
 // and the dates as read on opening. It saves on its own; there is no save button.
-import { useState } from "react";
+import { useCallback, useState } from "react";
 
 import { BackButton } from "../../controls/back-button";
 import { DateMeta } from "../../controls/date-meta";
@@ -8,15 +8,20 @@ import { ErrorBanner } from "../../controls/error-banner";
 import type { NoteText } from "../../store/note-session";
 import type { Note } from "../../store/records";
 import { useFlushBeforeClose } from "./flush-before-close";
-import { useDetailAutosave } from "./use-detail-autosave";
+import { RETRY_NOTE, SAVED, useDetailAutosave } from "./use-detail-autosave";
+
+export const CLOSE_REFUSED_NOTE = "Zmiany nie są zapisane. Zamknij okno ponownie, aby je porzucić.";
 
 // The banner and the log have the failure already; the user stays where they are.
 const stayOnFailure = () => undefined;
 
 export function OpenDetailEditor({ note, onBack }: { note: Note; onBack: () => void }) {
   const [draft, setDraft] = useState<NoteText>({ title: note.title, body: note.body });
-  const { status, error, change, flush } = useDetailAutosave(note);
-  useFlushBeforeClose(flush);
+  const { status, failed, error, change, flush, hasUnsavedChanges } = useDetailAutosave(note);
+  const [closeRefused, setCloseRefused] = useState(false);
+  const onRefused = useCallback(() => setCloseRefused(true), []);
+  useFlushBeforeClose({ flush, hasUnsavedChanges, onRefused });
+  const saveNote = closeRefused && status !== SAVED ? CLOSE_REFUSED_NOTE : failed ? RETRY_NOTE : null;
 
   const edit = (next: NoteText) => {
     setDraft(next);
@@ -29,9 +34,12 @@ export function OpenDetailEditor({ note, onBack }: { note: Note; onBack: () => v
     <section className="editor-view">
       <div className="view-toolbar editor-toolbar">
         <BackButton onBack={back} />
-        <span className="save-status" role="status">
-          {status}
-        </span>
+        <div className="save-state">
+          {saveNote !== null && <span className="save-note">{saveNote}</span>}
+          <span className="save-status" role="status">
+            {status}
+          </span>
+        </div>
       </div>
       <ErrorBanner error={error} />
       <input
@@ -53,7 +61,10 @@ export function OpenDetailEditor({ note, onBack }: { note: Note; onBack: () => v
       <div className="date-grid editor-meta">
         <DateMeta label="Dodano" value={note.createdAt} />
         <DateMeta label="Zmieniono" value={note.updatedAt} />
-        {note.completedAt !== null && <DateMeta label="Ukończono" value={note.completedAt} />}
+        {/* An empty completion time (a merged file may bring one) counts as none. */}
+        {note.completedAt !== null && note.completedAt !== "" && (
+          <DateMeta label="Ukończono" value={note.completedAt} />
+        )}
       </div>
     </section>
   );

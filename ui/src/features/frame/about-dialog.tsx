@@ -22,15 +22,17 @@ export function AboutDialog({ onClose }: { onClose: () => void }) {
     <div className="modal-backdrop">
       <div className="modal" role="dialog" aria-modal="true" aria-labelledby={headingId}>
         <h2 id={headingId}>Kelvo</h2>
-        <p>
-          Kelvo to proste lokalne narzędzie do projektów, notatek i detali. Dane są zapisywane na Twoim
-          komputerze w SQLite, bez chmury i bez logowania.
-        </p>
-        <ul className="about-list">
-          {HINTS.map((hint) => (
-            <li key={hint}>{hint}</li>
-          ))}
-        </ul>
+        <div className="modal-body">
+          <p>
+            Kelvo to proste lokalne narzędzie do projektów, notatek i detali. Dane są zapisywane na Twoim
+            komputerze w SQLite, bez chmury i bez logowania.
+          </p>
+          <ul className="about-list">
+            {HINTS.map((hint) => (
+              <li key={hint}>{hint}</li>
+            ))}
+          </ul>
+        </div>
         <div className="modal-actions">
           <button ref={closeButton} type="button" className="primary-button" onClick={onClose}>
             Zamknij

@@ -1,5 +1,6 @@
 // The header's menu: a button with three dots and a panel of six entries. A press anywhere outside
-// the button and the open panel closes the panel; there is no key that closes it.
+// the button and the open panel closes the panel, and so does Escape, which gives the focus back to
+// the menu button.
 import { useEffect, useRef } from "react";
 
 import { EllipsisVerticalIcon } from "../../controls/icons";
@@ -26,14 +27,25 @@ interface HeaderMenuProps extends MenuActions {
 
 export function HeaderMenu({ open, onOpenChange, ...actions }: HeaderMenuProps) {
   const area = useRef<HTMLDivElement>(null);
+  const button = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (!open) return;
     const closeOnPressOutside = (event: PointerEvent) => {
       if (!(event.target instanceof Node) || !area.current?.contains(event.target)) onOpenChange(false);
     };
+    const closeOnEscape = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      onOpenChange(false);
+      button.current?.focus();
+    };
     document.addEventListener("pointerdown", closeOnPressOutside, true);
-    return () => document.removeEventListener("pointerdown", closeOnPressOutside, true);
+    document.addEventListener("keydown", closeOnEscape);
+    return () => {
+      document.removeEventListener("pointerdown", closeOnPressOutside, true);
+      document.removeEventListener("keydown", closeOnEscape);
+    };
   }, [open, onOpenChange]);
 
   const entries: [string, MenuAction][] = [
@@ -48,6 +60,7 @@ export function HeaderMenu({ open, onOpenChange, ...actions }: HeaderMenuProps) 
   return (
     <div className="header-menu" ref={area}>
       <button
+        ref={button}
         type="button"
         className="icon-button header-menu-button"
         title="Menu"

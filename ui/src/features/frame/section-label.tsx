@@ -25,7 +25,9 @@ export function SectionLabel() {
   if (!editing) {
     return (
       <div className="brand-title">
-        <span className="brand-title-text">{label}</span>
+        <span className="brand-title-text" title={label}>
+          {label}
+        </span>
         <button
           type="button"
           className="mini-icon-button edit-title-button"

@@ -40,8 +40,10 @@ function ProjectRowContent({
 }: ProjectRowProps) {
   const toggleExpansion = () => onToggleExpansion(project.id);
   return (
-    <div className={expanded ? "project-row is-active" : "project-row"}>
-      <span className="position-badge">{index + 1}</span>
+    <div className={expanded ? "project-row is-active" : "project-row"} data-note-id={project.id}>
+      <span className="position-badge" data-digits={String(index + 1).length}>
+        {index + 1}
+      </span>
       <OrderButtons
         index={index}
         count={count}

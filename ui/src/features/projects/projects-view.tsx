@@ -13,6 +13,7 @@ import type { Note } from "../../store/records";
 import type { MoveDirection } from "../../store/reorder-siblings";
 import { DetailsPanel, type NoteActions } from "./details-panel";
 import { ProjectRow } from "./project-row";
+import { useFocusAfterAction } from "./use-focus-after-action";
 import { LOAD_PROJECTS_FAILED, useProjectLists } from "./use-project-lists";
 
 const ARCHIVED_NOTICE = "Przeniesiono do archiwum";
@@ -43,6 +44,8 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const [addingProject, setAddingProject] = useState(false);
   const [addingDetail, setAddingDetail] = useState(false);
   const [notice, setNotice] = useState<Notice | null>(null);
+  const listRef = useRef<HTMLElement>(null);
+  const focusAfter = useFocusAfterAction(listRef);
 
   const changeExpansion = useCallback(
     (projectId: string | null) => {
@@ -61,7 +64,10 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const noteActions: NoteActions = useMemo(
     () => ({
       onMove: (note: Note, direction: MoveDirection) =>
-        void run(() => changeAndRefresh(() => noteRepository.moveNote(note.id, direction))),
+        void run(async () => {
+          await changeAndRefresh(() => noteRepository.moveNote(note.id, direction));
+          focusAfter({ noteId: note.id, direction });
+        }),
       onToggle: (note: Note) =>
         void run(() => changeAndRefresh(() => toggleCompletion(noteRepository, note))),
       onArchive: (note: Note) =>
@@ -73,9 +79,10 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
           }
           if (note.id === expandedNow.current) changeExpansion(null);
           await refresh(expandedAtStart);
+          focusAfter("list");
         }),
     }),
-    [run, changeAndRefresh, refresh, expandedNow, changeExpansion],
+    [run, changeAndRefresh, refresh, expandedNow, changeExpansion, focusAfter],
   );
   const undo = () => {
     if (notice === null) return;
@@ -96,7 +103,6 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     wasHidden.current = hidden;
   }, [hidden, refresh, expandedNow, setError]);
 
-  const list = useRef<HTMLElement>(null);
   const pendingReveal = useRef<string | null>(null);
   useImperativeHandle(
     ref,
@@ -110,7 +116,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   );
   useEffect(() => {
     if (hidden || pendingReveal.current === null) return;
-    list.current
+    listRef.current
       ?.querySelector(`[data-project-id="${CSS.escape(pendingReveal.current)}"]`)
       ?.scrollIntoView({ block: "nearest" });
     pendingReveal.current = null;
@@ -134,7 +140,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   return (
     <main className="main-view" hidden={hidden}>
       <ErrorBanner error={error} />
-      <section ref={list} className="project-list" aria-label="Projekty">
+      <section className="project-list" aria-label="Projekty" ref={listRef} tabIndex={-1}>
         {projects.map((project, index) => {
           const isExpanded = project.id === expanded;
           return (

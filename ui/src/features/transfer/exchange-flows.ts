@@ -2,6 +2,7 @@
 // import such a file by merging it into this database.
 import { reloadInterface } from "../../lib/reload-interface";
 import { callHost } from "../../lib/call-host";
+import { reportProgress, whileWorking } from "../../lib/pending-work";
 import { noteRepository, type NoteRepository } from "../../store/note-repository";
 import { nowTimestamp } from "../../lib/timestamps";
 import { buildExchangeFile, serializeExchangeFile } from "../../store/exchange-file";
@@ -33,14 +34,25 @@ export async function exportExchangeFile(repository: NoteRepository = noteReposi
   return true;
 }
 
+/** How far a merge has come, while it is slow. */
+export function mergeProgressText(done: number, total: number): string {
+  return `Scalanie danych: ${done} z ${total}`;
+}
+
 /** Merges the exchange file the user chooses and answers the summary; null when the user cancels. */
 export async function importExchangeFile(
   repository: NoteRepository = noteRepository,
 ): Promise<string | null> {
   const source = await chooseOpenFile("Importuj i scal plik wymiany Kelvo", EXCHANGE_FILTER);
   if (source === null) return null;
-  const data = parseExchangeFile(await callHost<string>("read_text_file", { source }));
-  return formatMergeSummary(await repository.mergeSyncData(data));
+  // Reading, parsing and merging count as one piece of work, so the note does not flicker between.
+  return whileWorking(async () => {
+    const data = parseExchangeFile(await callHost<string>("read_text_file", { source }));
+    const summary = await repository.mergeSyncData(data, (done, total) =>
+      reportProgress(mergeProgressText(done, total)),
+    );
+    return formatMergeSummary(summary);
+  });
 }
 
 /** The menu's "Eksportuj plik wymiany"; reports in a message box and never fails. */

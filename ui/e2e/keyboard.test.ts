@@ -1,0 +1,142 @@
+// Everything the mouse does, done with keys only: Tab to a control, then Enter, Shift+Enter, Delete
+// or Escape. After each action the focus is somewhere the next key makes sense.
+import type { Page } from "playwright-core";
+import { describe, expect, test } from "vitest";
+
+import { startKelvo, type Kelvo } from "../testing/kelvo";
+import { noteByTitle, seedProjects } from "./project-seed";
+
+/** What the focused element is, as a test names it. */
+interface Focused {
+  /** Its accessible name: aria-label, or else its text. */
+  name: string;
+  /** The title of the note whose row holds it, if any. */
+  row: string | null;
+  className: string;
+}
+
+function focused(page: Page): Promise<Focused> {
+  return page.evaluate(() => {
+    const element = document.activeElement as HTMLElement | null;
+    const row = element?.closest("[data-note-id]");
+    const rowTitle = row?.querySelector(".row-title-button, .detail-title-button")?.textContent ?? null;
+    return {
+      name: element?.getAttribute("aria-label") ?? element?.textContent?.trim() ?? "",
+      row: rowTitle,
+      className: element?.className ?? "",
+    };
+  });
+}
+
+/** Presses Tab until the focus is on a control named `name` (in the row of `row`, when given). */
+async function tabTo(page: Page, name: string, row?: string): Promise<void> {
+  for (let presses = 0; presses < 60; presses += 1) {
+    await page.keyboard.press("Tab");
+    const now = await focused(page);
+    if (now.name === name && (row === undefined || now.row === row)) return;
+  }
+  throw new Error(`Tab never reached ${name}${row === undefined ? "" : ` in ${row}`}`);
+}
+
+async function startWith(projects: Parameters<typeof seedProjects>[1]): Promise<Kelvo> {
+  const kelvo = await startKelvo();
+  await seedProjects(kelvo, projects);
+  await kelvo.page.getByRole("button", { name: projects[0]?.title, exact: true }).waitFor();
+  return kelvo;
+}
+
+describe("by keys only", () => {
+  test("Enter on a detail's title opens it in the editor", async () => {
+    const kelvo = await startWith([{ title: "Dom", details: ["Okna", "Drzwi"] }]);
+    const { page } = kelvo;
+    await tabTo(page, "Dom");
+    await page.keyboard.press("Enter");
+    await tabTo(page, "Drzwi");
+    await page.keyboard.press("Enter");
+    await page.getByRole("textbox", { name: "Tytuł detalu" }).waitFor();
+    expect(await page.getByRole("textbox", { name: "Tytuł detalu" }).inputValue()).toBe("Drzwi");
+    expect(kelvo.pageErrors).toEqual([]);
+  });
+
+  test.each(["Shift+Enter", "Delete"])(
+    "%s on a status button archives the note, offers undo and leaves the focus on the list",
+    async (key) => {
+      const kelvo = await startWith([{ title: "Dom", details: ["Okna", "Drzwi"] }]);
+      const { page } = kelvo;
+      await tabTo(page, "Dom");
+      await page.keyboard.press("Enter");
+      await tabTo(page, "Zmień status", "Okna");
+      await page.keyboard.press(key);
+      await page.getByRole("status").filter({ hasText: "Przeniesiono do archiwum" }).waitFor();
+      await expect.poll(async () => (await noteByTitle(kelvo, "Okna")).status).toBe("archived");
+      // A single press would have toggled 225 ms later; archived notes stay archived.
+      await page.waitForTimeout(400);
+      expect((await noteByTitle(kelvo, "Okna")).status).toBe("archived");
+      await expect.poll(async () => (await focused(page)).className).toContain("project-list");
+      // Undo is in reach of Tab as well.
+      await tabTo(page, "Cofnij");
+      await page.keyboard.press("Enter");
+      await expect.poll(async () => (await noteByTitle(kelvo, "Okna")).status).toBe("completed");
+    },
+  );
+
+  test("a move keeps the focus on the moved row, on the button that can move it further", async () => {
+    const kelvo = await startWith([{ title: "Alfa" }, { title: "Beta" }, { title: "Gamma" }]);
+    const { page } = kelvo;
+    const titles = () => page.locator(".row-title-button").allInnerTexts();
+    await tabTo(page, "Przesuń w dół", "Alfa");
+    await page.keyboard.press("Enter");
+    await expect.poll(titles).toEqual(["Beta", "Alfa", "Gamma"]);
+    await expect.poll(() => focused(page)).toMatchObject({ name: "Przesuń w dół", row: "Alfa" });
+    await page.keyboard.press("Enter");
+    await expect.poll(titles).toEqual(["Beta", "Gamma", "Alfa"]);
+    // At the end, only up can move it.
+    await expect.poll(() => focused(page)).toMatchObject({ name: "Przesuń w górę", row: "Alfa" });
+    await page.keyboard.press("Enter");
+    await expect.poll(titles).toEqual(["Beta", "Alfa", "Gamma"]);
+    await expect.poll(() => focused(page)).toMatchObject({ name: "Przesuń w górę", row: "Alfa" });
+  });
+
+  test("Escape closes the header menu and gives the focus back to its button", async () => {
+    const kelvo = await startWith([{ title: "Dom" }]);
+    const { page } = kelvo;
+    await tabTo(page, "Menu");
+    await page.keyboard.press("Enter");
+    await tabTo(page, "Archiwum");
+    await page.keyboard.press("Escape");
+    expect(await page.getByRole("button", { name: "Archiwum" }).count()).toBe(0);
+    expect(await focused(page)).toMatchObject({ name: "Menu" });
+    expect(await page.getByRole("button", { name: "Menu" }).getAttribute("aria-expanded")).toBe("false");
+  });
+
+  test("every control shows where the focus is", async () => {
+    const kelvo = await startWith([{ title: "Dom", details: ["Okna"] }, { title: "Ogród" }]);
+    const { page } = kelvo;
+    await tabTo(page, "Dom");
+    await page.keyboard.press("Enter");
+    await tabTo(page, "Dodaj detal");
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Shift+Tab");
+    const unseen: string[] = [];
+    const seen = new Set<string>();
+    for (let presses = 0; presses < 30; presses += 1) {
+      await page.keyboard.press("Tab");
+      const shown = await page.evaluate(() => {
+        const element = document.activeElement;
+        // Past the last control the focus leaves the page for a moment.
+        if (!(element instanceof HTMLElement) || element === document.body) return null;
+        const style = getComputedStyle(element);
+        const ring = style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0;
+        return {
+          name: `${element.tagName} ${element.getAttribute("aria-label") ?? element.textContent ?? ""}`,
+          visible: ring || style.boxShadow !== "none",
+        };
+      });
+      if (shown === null) continue;
+      seen.add(shown.name);
+      if (!shown.visible) unseen.push(shown.name);
+    }
+    expect(seen.size).toBeGreaterThan(10);
+    expect(unseen).toEqual([]);
+  });
+});

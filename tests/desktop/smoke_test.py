@@ -102,7 +102,7 @@ class RunningProgramTest(unittest.TestCase):
 
     def test_a_second_start_on_the_same_session_bus_brings_the_window_back(self):
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
-                               stdout=subprocess.PIPE, text=True)
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.addCleanup(stop, bus)
         address = bus.stdout.readline().strip()
         first, window = self.start(DBUS_SESSION_BUS_ADDRESS=address)

@@ -27,7 +27,9 @@ int start(WindowShell& shell) {
                    [&app] { return application_data_dir(app.identifier); });
 
   // The shell first (no window yet), then the database, so that both fail before any window.
-  if (auto initialised = shell.initialise(); !initialised) return fail(initialised.error());
+  auto initialised = shell.initialise(app);
+  if (!initialised) return fail(initialised.error());
+  if (initialised.value() == ShellStart::already_running) return 0;
   DialogService& dialogs = shell.dialogs();
   if (auto preloaded = bridge.preload({app.database.identity}); !preloaded) {
     return fail(preloaded.error());

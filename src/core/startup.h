@@ -2,8 +2,8 @@
 // assembles the AppDescriptor first, then builds the SQL bridge and the router from it with the
 // dialog service of `shell`, initialises the shell, opens and migrates the app's database, and
 // hands everything to shell.run(). Call once, on the main thread. Returns the process's exit
-// status: 0 after the event loop ended, 101 after a start-up failure, which it has written to
-// standard error.
+// status: 0 after the event loop ended or when the shell found the program already running, 101
+// after a start-up failure, which it has written to standard error.
 #pragma once
 
 #include "core/window_shell.h"

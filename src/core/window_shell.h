@@ -11,12 +11,17 @@
 
 namespace kelvo {
 
+// What initialise() found: this process goes on to open the window, or the program already runs for
+// this user and has been asked to show its window, so this start ends at once with status 0.
+enum class ShellStart { open_window, already_running };
+
 class WindowShell {
  public:
   virtual ~WindowShell() = default;
 
-  // The shell's own services (for GTK: the display connection). A failure ends start-up.
-  virtual Result<void> initialise() = 0;
+  // The shell's own services (for GTK: the display connection and the one-instance claim), set up
+  // for `app`. A failure ends start-up.
+  virtual Result<ShellStart> initialise(const AppDescriptor& app) = 0;
 
   // The dialog service that shows this shell's native dialogs; it lives as long as the shell.
   virtual DialogService& dialogs() = 0;

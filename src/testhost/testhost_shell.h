@@ -26,7 +26,7 @@ class TesthostShell : public WindowShell {
  public:
   TesthostShell(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
-  Result<void> initialise() override { return {}; }
+  Result<ShellStart> initialise(const AppDescriptor&) override { return ShellStart::open_window; }
   DialogService& dialogs() override { return dialogs_; }
   Result<void> run(const AppDescriptor& app, RequestRouter& router,
                    const std::string& start_script) override;

@@ -48,6 +48,12 @@ T wait_for_answer(std::future<T>& answer) {
   return answer.get();
 }
 
+// The label of the box's button for `response` ("" when it has none).
+std::string button_label(GtkWidget* box, gint response) {
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), response);
+  return button != nullptr ? gtk_button_get_label(GTK_BUTTON(button)) : "";
+}
+
 std::string property_text(GtkWidget* widget, const char* property) {
   gchar* raw = nullptr;
   g_object_get(widget, property, &raw, nullptr);
@@ -93,6 +99,11 @@ TEST_P(ConfirmTest, AnswersTrueOnlyWhenTheUserAccepts) {
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "Kelvo NOTES");
   EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box)), GTK_WINDOW(parent_));
   EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box)));
+  EXPECT_EQ(button_label(box, GTK_RESPONSE_CANCEL), "Anuluj");
+  EXPECT_EQ(button_label(box, GTK_RESPONSE_OK), "OK");
+  // Enter on a question that may lead to a loss keeps things as they are.
+  EXPECT_TRUE(gtk_widget_has_default(
+      gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL)));
   GetParam().answer(box);
   const Result<bool> accepted = wait_for_answer(answer);
   ASSERT_TRUE(accepted);
@@ -125,6 +136,7 @@ TEST_F(DialogServiceTest, MessageReturnsOnlyOnceTheBoxIsClosed) {
   int type = 0;
   g_object_get(box, "message-type", &type, nullptr);
   EXPECT_EQ(type, GTK_MESSAGE_WARNING);
+  EXPECT_EQ(button_label(box, GTK_RESPONSE_OK), "OK");
   EXPECT_EQ(answer.wait_for(100ms), std::future_status::timeout) << "answered while still open";
   gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   EXPECT_TRUE(wait_for_answer(answer));
@@ -157,6 +169,8 @@ TEST_F(FileChooserTest, SaveOffersTheSuggestedNameAndOneFilterAndAnswersTheChose
   GtkWidget* chooser = wait_for_chooser();
   ASSERT_NE(chooser, nullptr);
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Eksportuj dane");
+  EXPECT_EQ(button_label(chooser, GTK_RESPONSE_CANCEL), "_Anuluj");
+  EXPECT_EQ(button_label(chooser, GTK_RESPONSE_ACCEPT), "_Zapisz");
   const GCharPtr name(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser)));
   EXPECT_STREQ(name.get(), "kelvo-wymiana-1.kelvo");
   const std::unique_ptr<GSList, decltype(&g_slist_free)> filters(
@@ -179,6 +193,9 @@ TEST_F(FileChooserTest, CancelledOpenAnswersNull) {
   });
   GtkWidget* chooser = wait_for_chooser();
   ASSERT_NE(chooser, nullptr);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Otwórz plik");
+  EXPECT_EQ(button_label(chooser, GTK_RESPONSE_CANCEL), "_Anuluj");
+  EXPECT_EQ(button_label(chooser, GTK_RESPONSE_ACCEPT), "_Otwórz");
   gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
   const auto chosen = wait_for_answer(answer);
   ASSERT_TRUE(chosen);

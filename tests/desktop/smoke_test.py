@@ -1,6 +1,8 @@
-"""The real `kelvo` program under Xvfb: its window, its database, its start-up failures."""
+"""The real `kelvo` program under Xvfb: its window, its database, one instance per user, a quiet
+start and close, its start-up failures. Also run on the installed program by scripts/test-package."""
 
 import os
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -20,14 +22,25 @@ class RunningProgramTest(unittest.TestCase):
         self.home = TempHome()
         self.addCleanup(self.home.remove)
 
-    def start(self):
+    def start(self, **env):
         log = open(self.home.root / "stderr.log", "a")
         self.addCleanup(log.close)
-        process = subprocess.Popen([KELVO], env=self.home.env(), stderr=log)
+        process = subprocess.Popen([KELVO], env=self.home.env(**env), stderr=log)
         self.addCleanup(stop, process)
         windows = wait_until(lambda: windows_of(process.pid), START_TIMEOUT)
         self.assertTrue(windows, "no window titled 'Kelvo NOTES' appeared")
         return process, windows[0]
+
+    def start_again(self, **env):
+        """A further start, which must end by itself; answers its status and stderr."""
+        process = subprocess.Popen([KELVO], env=self.home.env(**env), stderr=subprocess.PIPE,
+                                   text=True)
+        self.addCleanup(stop, process)
+        _, stderr = process.communicate(timeout=START_TIMEOUT)
+        return process.returncode, stderr
+
+    def databases(self) -> list:
+        return sorted(path.name for path in self.home.data_dir.glob("*.db"))
 
     def test_window_opens_at_its_size_on_a_migrated_wal_database(self):
         process, window = self.start()
@@ -61,12 +74,47 @@ class RunningProgramTest(unittest.TestCase):
         close_window(window)
         self.assertEqual(process.wait(30), 0)
 
-    def test_a_second_start_opens_its_own_window_on_the_same_data(self):
-        first, _ = self.start()
-        second, _ = self.start()
+    def test_a_normal_start_and_close_says_nothing_on_stderr(self):
+        # Any critical message from GLib, GTK or WebKit ends the program at once.
+        process, window = self.start(G_DEBUG="fatal-criticals")
+        time.sleep(2)  # the page is up and has opened the database
+        close_window(window)
+        self.assertEqual(process.wait(30), 0)
+        log = (self.home.root / "stderr.log").read_text(errors="replace")
+        noisy = [line for line in log.splitlines() if "WARNING" in line or "CRITICAL" in line]
+        self.assertEqual(noisy, [])
+
+    def test_a_second_start_ends_at_once_and_leaves_the_first_alone(self):
+        first, window = self.start()
+        status, stderr = self.start_again()
+        self.assertEqual(status, 0, stderr)
         self.assertIsNone(first.poll())
+        self.assertEqual(windows_of(first.pid), [window])
+        self.assertEqual(self.databases(), ["kelvo.db"])
+
+    def test_a_start_after_a_crash_takes_the_lock_over(self):
+        first, _ = self.start()
+        first.send_signal(signal.SIGKILL)
+        first.wait(30)
+        # The killed program's web engine processes may linger; they must not hold the lock.
+        second, _ = self.start()
         self.assertIsNone(second.poll())
-        self.assertTrue((self.home.data_dir / "kelvo.db").is_file())
+
+    def test_a_second_start_on_the_same_session_bus_brings_the_window_back(self):
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(stop, bus)
+        address = bus.stdout.readline().strip()
+        first, window = self.start(DBUS_SESSION_BUS_ADDRESS=address)
+        subprocess.run(["xdotool", "windowunmap", "--sync", window], check=True)
+        self.assertEqual(windows_of(first.pid), [])
+
+        status, stderr = self.start_again(DBUS_SESSION_BUS_ADDRESS=address)
+        self.assertEqual(status, 0, stderr)
+        self.assertEqual(stderr, "")
+        self.assertEqual(wait_until(lambda: windows_of(first.pid), 10), [window])
+        self.assertIsNone(first.poll())
+        self.assertEqual(self.databases(), ["kelvo.db"])
 
 
 class StartFailureTest(unittest.TestCase):

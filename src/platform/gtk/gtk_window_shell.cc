@@ -3,7 +3,9 @@
 #include "core/user_folders.h"
 #include "platform/gtk/app_origin.h"
 #include "platform/gtk/close_guard.h"
+#include "platform/gtk/context_menu_policy.h"
 #include "platform/gtk/glib_handles.h"
+#include "platform/gtk/key_policy.h"
 #include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_channel.h"
 #include "platform/gtk/page_recovery.h"
@@ -27,6 +29,17 @@ GObjectPtr<GdkPixbuf> icon_pixbuf(const WindowIcon& icon) {
                                                         WindowIcon::kSize * 4, nullptr, nullptr));
 }
 
+// The installed theme's icon (sharp at every size), or the compiled-in one where no theme has it: a
+// run from the build folder, or a prefix outside the icon search path.
+void set_window_icon(GtkWindow* window, const AppDescriptor& app) {
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), app.identifier.c_str())) {
+    gtk_window_set_icon_name(window, app.identifier.c_str());
+    return;
+  }
+  const GObjectPtr<GdkPixbuf> icon = icon_pixbuf(app.icon);
+  gtk_window_set_icon(window, icon.get());
+}
+
 // WebDriver asks for a view to drive; the app's own window is the one it gets.
 WebKitWebView* view_for_automation(WebKitAutomationSession*, WebKitWebView* view) { return view; }
 
@@ -44,9 +57,18 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
 
 GtkWindowShell::GtkWindowShell(ShellOptions options) : options_(options) {}
 
-Result<void> GtkWindowShell::initialise() {
+Result<ShellStart> GtkWindowShell::initialise(const AppDescriptor& app) {
+  // WM_CLASS (X11) and the application id (Wayland) name the desktop entry, so task bars group the
+  // window under its launcher.
+  g_set_prgname(app.identifier.c_str());
+  g_set_application_name(app.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
-  return {};
+  gdk_set_program_class(app.identifier.c_str());  // after the start, which sets it from the name
+  auto data_dir = application_data_dir(app.identifier);
+  if (!data_dir) return Error{data_dir.error()};
+  auto claimed = instance_.claim(app.identifier, data_dir.value());
+  if (!claimed) return Error{claimed.error()};
+  return claimed.value() ? ShellStart::open_window : ShellStart::already_running;
 }
 
 DialogService& GtkWindowShell::dialogs() { return dialogs_; }
@@ -66,12 +88,14 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   // The window keeps the app's minimum size because its only child asks for it.
   gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_width, settings.min_height);
   guard_navigation(view);
+  limit_context_menu(view);
+  refuse_browser_keys(view);
+  if (options_.watch_view != nullptr) options_.watch_view(view);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), settings.width, settings.height);
-  const GObjectPtr<GdkPixbuf> icon = icon_pixbuf(app.icon);
-  gtk_window_set_icon(GTK_WINDOW(window), icon.get());
+  set_window_icon(GTK_WINDOW(window), app);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   if (options_.automation) {
@@ -86,11 +110,13 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   const CloseGuard close_guard(GTK_WINDOW(window), view);
   const PageRecovery recovery(view);
   dialogs_.set_parent(GTK_WINDOW(window));
+  instance_.set_window(GTK_WINDOW(window));
   webkit_web_view_load_uri(view, app_url(settings.entry).c_str());
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_main();
 
+  instance_.set_window(nullptr);
   dialogs_.set_parent(nullptr);
   dialogs_.shut_down();
   return {};

@@ -10,19 +10,22 @@
 
 #include "core/window_shell.h"
 #include "platform/gtk/gtk_dialog_service.h"
+#include "platform/gtk/single_instance.h"
 
 namespace kelvo::gtk {
 
 struct ShellOptions {
   // Lets WebKitWebDriver drive the window (the test executable only; never the program itself).
   bool automation = false;
+  // Called once with the view before its page loads: the test executable's probes.
+  void (*watch_view)(WebKitWebView* view) = nullptr;
 };
 
 class GtkWindowShell : public WindowShell {
  public:
   explicit GtkWindowShell(ShellOptions options = {});
 
-  Result<void> initialise() override;
+  Result<ShellStart> initialise(const AppDescriptor& app) override;
   DialogService& dialogs() override;
   Result<void> run(const AppDescriptor& app, RequestRouter& router,
                    const std::string& start_script) override;
@@ -30,6 +33,7 @@ class GtkWindowShell : public WindowShell {
  private:
   ShellOptions options_;
   GtkDialogService dialogs_;
+  SingleInstance instance_;
 };
 
 }  // namespace kelvo::gtk

@@ -9,6 +9,10 @@ namespace kelvo::gtk {
 namespace {
 
 constexpr const char* kAnswerKey = "kelvo-dialog-answer";
+// Set here rather than left to GTK, whose labels follow the system language.
+constexpr const char* kCancelLabel = "_Anuluj";
+constexpr const char* kOpenLabel = "_Otwórz";
+constexpr const char* kSaveLabel = "_Zapisz";
 constexpr auto kBoxFlags =
     static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
 
@@ -72,8 +76,8 @@ void show_chooser(GtkFileChooserNative* chooser, bool multiple, DialogAnswer ans
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
-const char* title_or_null(const std::optional<std::string>& title) {
-  return title ? title->c_str() : nullptr;
+const char* title_or(const std::optional<std::string>& title, const char* fallback) {
+  return title ? title->c_str() : fallback;
 }
 
 GtkMessageType message_type(const std::optional<std::string>& kind) {
@@ -115,9 +119,9 @@ std::string extension_pattern(const std::string& extension) {
 
 void show_open_chooser(GtkWindow* parent, const OpenDialogOptions& options, DialogAnswer answer) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      title_or_null(options.title), parent,
+      title_or(options.title, options.directory ? "Wybierz folder" : "Otwórz plik"), parent,
       options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      nullptr, nullptr);
+      kOpenLabel, kCancelLabel);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), options.multiple);
   add_filters(GTK_FILE_CHOOSER(chooser), options.filters);
   if (options.default_path) {
@@ -127,8 +131,9 @@ void show_open_chooser(GtkWindow* parent, const OpenDialogOptions& options, Dial
 }
 
 void show_save_chooser(GtkWindow* parent, const SaveDialogOptions& options, DialogAnswer answer) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      title_or_null(options.title), parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new(title_or(options.title, "Zapisz plik"), parent,
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, kSaveLabel, kCancelLabel);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   add_filters(GTK_FILE_CHOOSER(chooser), options.filters);
   if (options.default_path) {
@@ -158,7 +163,9 @@ void show_confirm_box(GtkWindow* parent, const std::string& message, DialogAnswe
   if (parent != nullptr) gtk_window_set_title(GTK_WINDOW(box), gtk_window_get_title(parent));
   gtk_dialog_add_buttons(GTK_DIALOG(box), "Anuluj", GTK_RESPONSE_CANCEL, "OK", GTK_RESPONSE_OK,
                          nullptr);
-  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  // The questions may lead to a loss (a deletion, a replaced database): Enter keeps things as they
+  // are.
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
   show_box(box, true, std::move(answer));
 }
 

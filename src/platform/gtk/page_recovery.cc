@@ -9,7 +9,12 @@ PageRecovery::PageRecovery(WebKitWebView* view, std::chrono::milliseconds cool_d
   handler_ = g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_ended), this);
 }
 
-PageRecovery::~PageRecovery() { g_signal_handler_disconnect(view_.get(), handler_); }
+PageRecovery::~PageRecovery() {
+  // A destroyed view has dropped its handlers already.
+  if (g_signal_handler_is_connected(view_.get(), handler_)) {
+    g_signal_handler_disconnect(view_.get(), handler_);
+  }
+}
 
 void PageRecovery::on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                     PageRecovery* self) {

@@ -1,7 +1,9 @@
-// kelvo-automation: the desktop program with WebDriver automation allowed and every page request
-// named on stdout. WebKitWebDriver starts it as its "browser"; the desktop tests and benchmarks
-// also start it directly. Not the program users run: that is `kelvo`, which allows no automation.
+// kelvo-automation: the desktop program with WebDriver automation allowed, every page request named
+// on stdout, and each context menu it would show listed there instead of shown. WebKitWebDriver
+// starts it as its "browser"; the desktop tests and benchmarks also start it directly. Not the
+// program users run: that is `kelvo`, which allows no automation.
 #include "core/startup.h"
+#include "platform/gtk/automation/context_menu_log.h"
 #include "platform/gtk/automation/request_log.h"
 #include "platform/gtk/gtk_window_shell.h"
 
@@ -9,7 +11,9 @@ namespace {
 
 class AutomationShell final : public kelvo::gtk::GtkWindowShell {
  public:
-  AutomationShell() : GtkWindowShell(kelvo::gtk::ShellOptions{.automation = true}) {}
+  AutomationShell()
+      : GtkWindowShell(kelvo::gtk::ShellOptions{.automation = true,
+                                                .watch_view = kelvo::gtk::log_context_menus}) {}
 
   kelvo::Result<void> run(const kelvo::AppDescriptor& app, kelvo::RequestRouter& router,
                           const std::string& start_script) override {

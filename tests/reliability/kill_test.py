@@ -137,11 +137,12 @@ class Program:
             pass  # the program is gone
 
 
-def insert_note(program, note_id, parent_id, title, updated_at=NOW, sort_order=1):
+def insert_notes(program, notes):
+    """(id, parent id, title, sort order) rows, in one statement."""
     program.invoke("plugin:sql|execute", {"db": DB, "query": (
         "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at,"
-        " updated_at) VALUES (?, ?, ?, '', ?, 'active', ?, ?)"),
-        "values": [note_id, parent_id, title, sort_order, NOW, updated_at]})
+        " updated_at) VALUES " + ", ".join(["(?, ?, ?, '', ?, 'active', ?, ?)"] * len(notes))),
+        "values": [value for row in notes for value in (*row, NOW, NOW)]})
 
 
 def integrity(database: Path) -> str:
@@ -173,8 +174,8 @@ class MergeTrials:
 
     def prepare(self, program, trial):
         existing = [str(uuid.uuid4()) for _ in range(EXISTING_NOTES)]
-        for index, note_id in enumerate(existing):
-            insert_note(program, note_id, None, f"stary {trial}", sort_order=index)
+        insert_notes(program, [(note_id, None, f"stary {trial}", index)
+                               for index, note_id in enumerate(existing)])
         new = [str(uuid.uuid4()) for _ in range(MERGED_NOTES)]
         document = {"app": "Kelvo", "schemaVersion": 1, "appVersion": "0.1.0", "exportedAt": LATER,
                     "notes": [note(i, None, f"nowy {trial}", n, LATER) for n, i in enumerate(new)]
@@ -250,8 +251,8 @@ class TypingTrials:
 
     def prepare(self, program, trial):
         project, detail = str(uuid.uuid4()), str(uuid.uuid4())
-        insert_note(program, project, None, f"Projekt {trial}")
-        insert_note(program, detail, project, f"Detal {trial}")
+        insert_notes(program, [(project, None, f"Projekt {trial}", 1),
+                               (detail, project, f"Detal {trial}", 1)])
         program.reload()
         program.run(HOOKS, "")
         program.click(program.element(f"//button[normalize-space()='Projekt {trial}']"))
@@ -324,6 +325,8 @@ def run_scenario(scenario_class, trials, rng):
             problem = integrity(database)
             problem = None if problem == "ok" else f"integrity_check: {problem}"
             problem = problem or scenario.check(database)
+            if (trial + 1) % 10 == 0:
+                print(f"{scenario.name}: {trial + 1} trials, {len(failures)} failed", flush=True)
             if problem:
                 failures.append(f"trial {trial}: {problem}")
             else:

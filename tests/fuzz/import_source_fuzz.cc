@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string_view>
 
-#include "database_copy.h"
-#include "scratch_folder.h"
-#include "sqlite_handle.h"
+#include "core/app_descriptor.h"
+#include "core/database_copy.h"
+#include "fuzz/scratch_folder.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ bool intact(const std::filesystem::path& database) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const kelvo::AppDescriptor app = kelvo::make_app_descriptor();
   const auto source = kelvo::fuzz::scratch_folder() / "source.db";
   std::ofstream(source, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (checked.error().empty()) std::abort();  // a failure always says what failed
     return 0;
   }
-  auto imported = kelvo::import_database(source);
+  auto imported = kelvo::import_database(app, source);
   if (!imported) return 0;  // e.g. a page size the live database cannot take: nothing replaced
   if (imported.value()) std::filesystem::remove(*imported.value());  // the backups add up
-  if (!intact(kelvo::database_path().value())) std::abort();  // a checked import damaged it
+  if (!intact(kelvo::database_path(app).value())) std::abort();      // a checked import damaged it
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "scratch_folder.h"
+#include "fuzz/scratch_folder.h"
 
 #include <stdlib.h>
 
@@ -12,7 +12,8 @@ struct Folder {
   Folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-fuzz-XXXXXX").string();
     path = ::mkdtemp(pattern.data());
-    for (const char* name : {"data", "cache", "home"}) std::filesystem::create_directory(path / name);
+    for (const char* name : {"data", "cache", "home"})
+      std::filesystem::create_directory(path / name);
     ::setenv("HOME", (path / "home").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (path / "data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (path / "cache").c_str(), 1);

@@ -303,11 +303,13 @@ def run_scenario(scenario_class, trials, rng):
         started = time.monotonic()
         program = Program(driver)
         starts.append(time.monotonic() - started)
-        window = scenario.calibrate(program) if hasattr(scenario, "calibrate") else 6.0
+        window = scenario.calibrate(program) if hasattr(scenario, "calibrate") else 2.4
         print(f"{scenario.name}: kill window {window:.2f} s", flush=True)
         for trial in range(trials):
             scenario.prepare(program, trial)
-            delay = rng.uniform(0, window * 1.2)
+            # Up to three times the undisturbed merge: a loaded machine stretches a merge, and some
+            # kills must come after its commit too.
+            delay = rng.uniform(0, window * 3)
             if scenario.name == "merge":
                 scenario.start(program)
                 time.sleep(delay)

@@ -299,6 +299,7 @@ def run_scenario(scenario_class, trials, rng):
     scenario = scenario_class(home)
     database = home.data_dir / "kelvo.db"
     failures, outcomes, starts = [], {}, []
+    program = None
     try:
         started = time.monotonic()
         program = Program(driver)
@@ -334,7 +335,12 @@ def run_scenario(scenario_class, trials, rng):
             else:
                 outcomes[scenario.outcome] = outcomes.get(scenario.outcome, 0) + 1
         program.forget()
+    except Exception as failure:  # noqa: BLE001 - reported with the figures, not lost in cleanup
+        failures.append(f"the run stopped: {failure!r}")
     finally:
+        # The program first: its web processes hold the driver's output open until it is gone.
+        if program is not None and Path(f"/proc/{program.pid}").exists():
+            kill_and_reap(program.pid)
         driver.close()
         home.remove()
     print(f"{scenario.name}: {trials} trials, {len(failures)} failed, outcomes {outcomes}, "

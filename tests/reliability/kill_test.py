@@ -19,6 +19,7 @@ import os
 import random
 import signal
 import sqlite3
+import subprocess
 import sys
 import time
 import uuid
@@ -143,6 +144,17 @@ def insert_notes(program, notes):
         "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at,"
         " updated_at) VALUES " + ", ".join(["(?, ?, ?, '', ?, 'active', ?, ?)"] * len(notes))),
         "values": [value for row in notes for value in (*row, NOW, NOW)]})
+
+
+def start_by_itself(home: TempHome) -> str:
+    """Whether the program starts in `home` without the driver: tells a program that cannot
+    start apart from a driver that could not reach it."""
+    try:
+        ended = subprocess.run([AUTOMATION], env=home.env(), capture_output=True, text=True,
+                               timeout=30)
+    except subprocess.TimeoutExpired:
+        return "started by itself it runs (the driver did not reach it)"
+    return f"started by itself it ended with status {ended.returncode}: {ended.stderr[-500:]}"
 
 
 def integrity(database: Path) -> str:
@@ -307,7 +319,11 @@ def run_scenario(scenario_class, trials, rng):
         window = scenario.calibrate(program) if hasattr(scenario, "calibrate") else 2.4
         print(f"{scenario.name}: kill window {window:.2f} s", flush=True)
         for trial in range(trials):
-            scenario.prepare(program, trial)
+            try:
+                scenario.prepare(program, trial)
+            except WebDriverError:  # a page still settling after the start: once more
+                program.reload()
+                scenario.prepare(program, f"{trial}b")
             # Up to three times the undisturbed merge: a loaded machine stretches a merge, and some
             # kills must come after its commit too.
             delay = rng.uniform(0, window * 3)
@@ -322,7 +338,8 @@ def run_scenario(scenario_class, trials, rng):
             try:
                 program = Program(driver)  # the restart after the kill
             except Exception as failure:  # noqa: BLE001 - any failure to start is the finding
-                failures.append(f"trial {trial}: no start after the kill: {failure}")
+                failures.append(f"trial {trial}: no start after the kill: {failure!r}; "
+                                f"{start_by_itself(home)}")
                 break
             starts.append(time.monotonic() - started)
             problem = integrity(database)

@@ -54,9 +54,24 @@ export default defineConfig({
           name: "store",
           environment: "node",
           include: ["src/store/**/*.test.ts"],
+          exclude: ["src/**/*.fuzz.test.ts"],
           hookTimeout: 60_000,
         },
       },
+      // The fuzzing of the store against the real host, only when scripts/fuzz gives it a budget.
+      ...(process.env.KELVO_FUZZ_SECONDS
+        ? [
+            {
+              extends: true as const,
+              test: {
+                name: "fuzz",
+                environment: "node",
+                include: ["src/**/*.fuzz.test.ts"],
+                hookTimeout: 60_000,
+              },
+            },
+          ]
+        : []),
       {
         // The lint configuration itself, through ESLint's own interface.
         extends: true,

@@ -1,10 +1,6 @@
 #include "core/database_copy.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <string_view>
-
+#include "core/database_snapshot.h"
 #include "core/file_io.h"
 #include "core/sql_bridge.h"
 #include "core/user_folders.h"
@@ -16,31 +12,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
-constexpr std::array<std::string_view, 5> kMarkers = {"notes", "parent_id", "sort_order",
-                                                      "completed_at", "archived_at"};
-
 bool metadata_readable(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   return !error && fs::exists(status);
 }
 
-// The markers are lower-case ASCII, so a search with A-Z taken as a-z is the same test as
-// searching the file's text in full Unicode lower case.
-bool contains_ignoring_ascii_case(std::string_view haystack, std::string_view needle) {
-  const auto lower = [](char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  };
-  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                     [&](char a, char b) { return lower(a) == b; }) != haystack.end();
-}
-
-Result<void> copy_replacing(const fs::path& from, const fs::path& to) {
+// Whether `path` is the database file or one of SQLite's side files beside it: writing there
+// would pull the live database from under its connections.
+bool is_database_or_side_file(const fs::path& path, const fs::path& database) {
   std::error_code error;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  if (error) return Error{os_error_text(error)};
-  return {};
+  if (fs::equivalent(path, database, error)) return true;
+  const fs::path folder =
+      fs::weakly_canonical(path.parent_path().empty() ? "." : path.parent_path(), error);
+  if (error || folder != fs::weakly_canonical(database.parent_path(), error)) return false;
+  const std::string name = path.filename().string();
+  const std::string base = database.filename().string();
+  return name == base || name == base + "-wal" || name == base + "-shm" ||
+         name == base + "-journal";
 }
 
 // "kelvo.backup-<seconds>.db" beside "kelvo.db", or the first free "-2", "-3", ... variant of it.
@@ -53,6 +42,28 @@ fs::path free_backup_path(const fs::path& database, long long seconds) {
     candidate = database.parent_path() / (stem + "-" + std::to_string(n) + extension);
   }
   return candidate;
+}
+
+Result<void> write_copy_of(const fs::path& database, const fs::path& destination) {
+  auto live = open_database_file(database, SQLITE_OPEN_READONLY);
+  if (!live) return Error{live.error()};
+  return write_database_file(live.value().get(), destination);
+}
+
+// The new content goes into the live file through SQLite, as one write transaction, rather than
+// as a new file renamed over it: another process may hold the old file open, and would go on
+// writing to the unlinked file while its write-ahead log, found again beside the new file by
+// name, was replayed over the import. Through SQLite the log stays consistent with the file, every
+// other connection reads the new content on its next statement, a crash or a full disk rolls the
+// transaction back, and a database that is still missing is created (a stale log beside a missing
+// file is dropped by SQLite on that first write, never replayed).
+Result<void> replace_content(sqlite3* source, const fs::path& database) {
+  auto live = open_database_file(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!live) return Error{live.error()};
+  if (auto copied = copy_database(source, live.value().get()); !copied) return copied;
+  // Fold the log into the file while nobody else reads; when someone does, SQLite does it later.
+  sqlite3_exec(live.value().get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  return {};
 }
 
 }  // namespace
@@ -68,23 +79,8 @@ Result<fs::path> database_path(const AppDescriptor& app) {
   return dir.value() / database_file_name(app.database.identity).value();
 }
 
-Result<void> check_import_source(const fs::path& source) {
-  if (!metadata_readable(source)) return Error{"Wybrany plik nie istnieje."};
-  auto content = read_whole_file(source);
-  if (!content) return Error{"Nie udało się odczytać pliku: " + content.error()};
-  const std::string_view bytes = content.value();
-  if (bytes.substr(0, kSqliteHeader.size()) != kSqliteHeader) {
-    return Error{"Wybrany plik nie wygląda jak baza SQLite Kelvo."};
-  }
-  for (std::string_view marker : kMarkers) {
-    if (!contains_ignoring_ascii_case(bytes, marker)) {
-      return Error{"Wybrany plik SQLite nie wygląda jak baza danych Kelvo."};
-    }
-  }
-  return {};
-}
-
 Result<void> export_database(const AppDescriptor& app, const fs::path& destination) {
+  constexpr char kWriteFailed[] = "Nie udało się zapisać kopii danych: ";
   auto database = database_path(app);
   if (!database) return Error{database.error()};
   if (!metadata_readable(database.value())) {
@@ -97,17 +93,25 @@ Result<void> export_database(const AppDescriptor& app, const fs::path& destinati
       return Error{"Nie udało się przygotować miejsca zapisu kopii: " + os_error_text(error)};
     }
   }
-  if (auto copied = copy_replacing(database.value(), destination); !copied) {
-    return Error{"Nie udało się zapisać kopii danych: " + copied.error()};
+  if (is_database_or_side_file(destination, database.value())) {
+    return Error{std::string(kWriteFailed) + "to jest plik bieżącej bazy danych"};
+  }
+  if (auto written = write_copy_of(database.value(), destination); !written) {
+    return Error{kWriteFailed + written.error()};
   }
   return {};
 }
 
 Result<std::optional<std::string>> import_database(const AppDescriptor& app, const fs::path& source,
                                                    std::chrono::system_clock::time_point now) {
-  if (auto checked = check_import_source(source); !checked) return Error{checked.error()};
+  constexpr char kImportFailed[] = "Nie udało się zaimportować danych: ";
+  auto opened = open_import_source(source);
+  if (!opened) return Error{opened.error()};
   auto database = database_path(app);
   if (!database) return Error{database.error()};
+  if (is_database_or_side_file(source, database.value())) {
+    return Error{std::string(kImportFailed) + "wybrany plik jest bieżącą bazą danych"};
+  }
 
   std::optional<std::string> backup_text;
   if (metadata_readable(database.value())) {
@@ -118,13 +122,13 @@ Result<std::optional<std::string>> import_database(const AppDescriptor& app, con
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     const fs::path backup = free_backup_path(database.value(), static_cast<long long>(seconds));
-    if (auto copied = copy_replacing(database.value(), backup); !copied) {
-      return Error{"Nie udało się wykonać kopii obecnej bazy: " + copied.error()};
+    if (auto written = write_copy_of(database.value(), backup); !written) {
+      return Error{"Nie udało się wykonać kopii obecnej bazy: " + written.error()};
     }
     backup_text = to_utf8_lossy(backup.native());
   }
-  if (auto copied = copy_replacing(source, database.value()); !copied) {
-    return Error{"Nie udało się zaimportować danych: " + copied.error()};
+  if (auto replaced = replace_content(opened.value().get(), database.value()); !replaced) {
+    return Error{kImportFailed + replaced.error()};
   }
   return backup_text;
 }

@@ -1,8 +1,12 @@
-// The host half of the database copy: export_database writes a byte-for-byte copy of the app's
-// database file ("kelvo.db"); import_database checks a chosen file and puts it in place of the
-// database file after backing the current file up beside it. Both work on the main database file
-// only (never its -wal or -shm files), and every failure is one Polish text. Stateless; run on the
-// host's main thread, one at a time.
+// The host half of the database copy: export_database writes a copy of the app's database file
+// ("kelvo.db"); import_database checks a chosen file and puts its content in place of the current
+// database after backing that up beside it. Every failure is one Polish text. Stateless; run on
+// the host's main thread, one at a time.
+//
+// The file may be open in another process (a second window, a tool) whose committed changes still
+// sit in the write-ahead log beside it, so the copies are made by SQLite itself, never by copying
+// the main file's bytes: a copy holds everything committed, or the command fails. Copies and
+// backups are staged beside their final name and renamed into place once on disk.
 #pragma once
 
 #include <chrono>
@@ -11,15 +15,13 @@
 #include <string>
 
 #include "core/app_descriptor.h"
+#include "core/import_source.h"
 #include "core/result.h"
 
 namespace kelvo {
 
 // The application data folder (created when missing) joined with the database's file name.
 Result<std::filesystem::path> database_path(const AppDescriptor& app);
-
-// Nothing when `source` has the SQLite header and all five markers of a Kelvo database.
-Result<void> check_import_source(const std::filesystem::path& source);
 
 Result<void> export_database(const AppDescriptor& app, const std::filesystem::path& destination);
 

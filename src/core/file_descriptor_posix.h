@@ -1,12 +1,21 @@
-// FileDescriptor: sole owner of one POSIX file descriptor, closed when the owner goes. For POSIX
-// code only (the *_posix.cc files and the POSIX test support). Not shared between threads.
+// FileDescriptor: sole owner of one POSIX file descriptor, closed when the owner goes; and
+// errno_text, the system's error text of a failed POSIX call. For POSIX code only (the *_posix.cc
+// files and the POSIX test support). Not shared between threads.
 #pragma once
 
 #include <unistd.h>
 
+#include <string>
+#include <system_error>
 #include <utility>
 
+#include "core/file_io.h"
+
 namespace kelvo {
+
+inline std::string errno_text(int errno_value) {
+  return os_error_text(std::error_code(errno_value, std::generic_category()));
+}
 
 class FileDescriptor {
  public:

@@ -9,16 +9,9 @@
 
 namespace kelvo {
 
-namespace {
-
-std::string errno_text(int errno_value) {
-  return os_error_text(std::error_code(errno_value, std::generic_category()));
-}
-
-}  // namespace
-
 Result<std::string> read_whole_file(const std::filesystem::path& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: a named pipe opens at once instead of waiting for a writer; no effect on files.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.valid()) return Error{errno_text(errno)};
   std::string content;
   char buffer[64 * 1024];

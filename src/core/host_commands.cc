@@ -5,13 +5,13 @@
 
 namespace kelvo {
 
-SourceFile read_source(RequestArgs& args) { return {args.text("source")}; }
+SourceFile read_source(RequestArgs& args) { return {args.path("source")}; }
 
 TextToWrite read_text_to_write(RequestArgs& args) {
-  return {args.text("destination"), args.text("contents")};
+  return {args.path("destination"), args.text("contents")};
 }
 
-DestinationFile read_destination(RequestArgs& args) { return {args.text("destination")}; }
+DestinationFile read_destination(RequestArgs& args) { return {args.path("destination")}; }
 
 Result<Json> handle_read_text_file(const RequestServices&, const SourceFile& args) {
   auto text = read_text_file(args.source);

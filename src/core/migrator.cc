@@ -126,7 +126,7 @@ Result<void> apply_migrations(sqlite3* db, std::span<const Migration> migrations
   if (!applied) return Error{applied.error()};
   for (const auto& [version, checksum] : applied.value()) {
     const bool listed = std::any_of(migrations.begin(), migrations.end(),
-                                    [&](const Migration& m) { return m.version == version; });
+                                    [v = version](const Migration& m) { return m.version == v; });
     if (!listed) {
       return Error{"migration " + std::to_string(version) +
                    " was previously applied but is missing in the resolved migrations"};

@@ -106,6 +106,14 @@ std::string RequestArgs::text(std::string_view key) {
   return value->get<std::string>();
 }
 
+std::string RequestArgs::path(std::string_view key) {
+  std::string path = text(key);
+  if (path.find('\0') != std::string::npos) {
+    return fail("Ścieżka pliku zawiera niedozwolony znak NUL."), "";
+  }
+  return path;
+}
+
 std::optional<std::string> RequestArgs::optional_text(std::string_view key) {
   const nlohmann::json* value = find_present(key);
   if (value == nullptr) return std::nullopt;

@@ -25,6 +25,9 @@ class RequestArgs {
   RequestArgs(std::string_view command, const nlohmann::json& args);
 
   std::string text(std::string_view key);
+  // A text naming a file. One with a NUL byte is refused: every system call would cut the path
+  // short there and work on another file.
+  std::string path(std::string_view key);
   std::optional<std::string> optional_text(std::string_view key);
   bool optional_flag(std::string_view key);  // absent or null -> false
   nlohmann::json array(std::string_view key);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/request_args.h"
+#include "core/request_json.h"
 
 namespace kelvo {
 
@@ -19,6 +20,58 @@ std::string base64(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+// Finds the top-level "id" of a request line read only up to its first fault, so that a request
+// that cannot be read whole is still answered under its id (the client's lines start with it).
+// A SAX reader: it never builds or recurses into the rest of the line.
+class IdReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  nlohmann::json id;
+
+  bool null() override { return scalar(nullptr); }
+  bool boolean(bool value) override { return scalar(value); }
+  bool number_integer(number_integer_t value) override { return scalar(value); }
+  bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
+  bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
+  bool string(string_t& value) override { return scalar(value); }
+  bool binary(binary_t&) override { return scalar(nlohmann::json()); }
+  bool start_object(std::size_t) override { return open(); }
+  bool key(string_t& value) override {
+    id_is_next_ = depth_ == 1 && value == "id";
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool scalar(nlohmann::json value) {
+    if (!id_is_next_) return true;
+    id = std::move(value);
+    return false;  // found: the rest of the line does not matter
+  }
+  bool open() {
+    ++depth_;
+    id_is_next_ = false;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool id_is_next_ = false;
+};
+
+nlohmann::json id_of(const std::string& line) {
+  IdReader reader;
+  nlohmann::json::sax_parse(line, &reader, nlohmann::json::input_format_t::json, false);
+  return reader.id;
+}
+
 }  // namespace
 
 Result<void> TesthostShell::run(const AppDescriptor& app, RequestRouter& router,
@@ -29,8 +82,8 @@ Result<void> TesthostShell::run(const AppDescriptor& app, RequestRouter& router,
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     try {
       handle_line(line, app, router, start_script);
-    } catch (const std::exception& e) {  // a member of the wrong type, e.g. a numeric "window"
-      write_answer(nullptr, Error{"malformed request line: " + std::string(e.what())});
+    } catch (const std::exception& e) {
+      write_answer(id_of(line), Error{"malformed request line: " + std::string(e.what())});
     }
   }
   std::unique_lock lock(mutex_);
@@ -40,13 +93,22 @@ Result<void> TesthostShell::run(const AppDescriptor& app, RequestRouter& router,
 
 void TesthostShell::handle_line(const std::string& line, const AppDescriptor& app,
                                 RequestRouter& router, const std::string& start_script) {
-  nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+  auto parsed = parse_request_json(line);
+  if (!parsed) {
+    write_answer(id_of(line), Error{"malformed request line: " + parsed.error()});
+    return;
+  }
+  nlohmann::json& request = parsed.value();
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     write_answer(request.is_object() ? request.value("id", nlohmann::json()) : nlohmann::json(),
                  Error{"malformed request line: " + line});
     return;
   }
   const nlohmann::json id = request.value("id", nlohmann::json());
+  if (const auto window = request.find("window"); window != request.end() && !window->is_string()) {
+    write_answer(id, Error{"malformed request line: \"window\" is not a text"});
+    return;
+  }
   const std::string name = request["cmd"].get<std::string>();
   nlohmann::json args = request.value("args", nlohmann::json::object());
   if (auto own = answer_own(name, args, app, start_script)) {

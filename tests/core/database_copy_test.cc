@@ -1,9 +1,21 @@
-// export_database, import_database and check_import_source on real files in a temporary home:
-// every failure row, the backup beside the database, and the same-second backup names.
+// export_database, import_database and check_import_source on real SQLite files in a temporary
+// home: every failure row, the backup beside the database, the same-second backup names, copies
+// that hold what another connection still keeps in the write-ahead log, and bad sources and
+// destinations (damaged files, pipes, a locked database, a full or read-only disk), each leaving
+// the database and every backup as they were.
 #include "core/database_copy.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "core/migrations.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/temp_home.h"
@@ -11,88 +23,244 @@
 namespace kelvo {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::read_file;
+using testing::SqliteFile;
 using testing::TempHome;
 using testing::write_file;
 
 const std::string kHeader("SQLite format 3\0", 16);
+constexpr char kNotKelvo[] = "Wybrany plik SQLite nie wygląda jak baza danych Kelvo.";
+constexpr char kDamaged[] = "Wybrany plik bazy danych jest uszkodzony.";
 
-// A real SQLite file whose schema names the five markers (in capitals, to show case is ignored).
-std::filesystem::path kelvo_like_file(const TempHome& home, const char* name) {
+// The numbers 1 to `count` as a table with the column `value`.
+std::string series(int count) {
+  return "(WITH RECURSIVE s(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM s WHERE value < " +
+         std::to_string(count) + ") SELECT value FROM s)";
+}
+
+// A Kelvo database made by the real migrations, with `notes` projects named `<prefix>-<n>`, each
+// with a body of `body_bytes`, so that it spans many pages.
+fs::path kelvo_database(const fs::path& path, const std::string& prefix, int notes,
+                        int body_bytes = 200) {
+  SqliteFile db(path);
+  db.exec("PRAGMA journal_mode = WAL");
+  for (const Migration& migration : kelvo_migrations()) db.exec(migration.sql);
+  db.exec(
+      "INSERT INTO notes (id, title, body, sort_order, status, created_at, updated_at) "
+      "SELECT '" +
+      prefix + "-' || value, 't', zeroblob(" + std::to_string(body_bytes) +
+      "), value, 'active', 'c', 'u' FROM " + series(notes));
+  return path;
+}
+
+std::vector<std::string> note_ids(const fs::path& path) {
+  return SqliteFile(path).column("SELECT id FROM notes ORDER BY sort_order");
+}
+
+std::string integrity(const fs::path& path) {
+  return SqliteFile(path).scalar("PRAGMA integrity_check");
+}
+
+// File names in `folder`, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Everything the data folder holds, by name, with each database's note ids; the fingerprint of
+// "the database and every backup are unchanged".
+std::map<std::string, std::vector<std::string>> data_folder_state(const TempHome& home) {
+  std::map<std::string, std::vector<std::string>> state;
+  for (const auto& name : names_in(home.app_dir())) {
+    if (name.ends_with(".db")) state[name] = note_ids(home.app_dir() / name);
+  }
+  for (const auto& name : names_in(home.app_dir())) state.try_emplace(name);
+  return state;
+}
+
+// A real SQLite file whose schema has every column, named in capitals to show case is ignored.
+fs::path kelvo_file_in_capitals(const TempHome& home, const char* name) {
   const auto path = home.root() / name;
-  testing::SqliteFile(path).exec(
-      "CREATE TABLE NOTES (ID TEXT, PARENT_ID TEXT, SORT_ORDER INTEGER, COMPLETED_AT TEXT, "
-      "ARCHIVED_AT TEXT); INSERT INTO NOTES (ID) VALUES ('" +
-      std::string(name) + "')");
+  SqliteFile(path).exec(
+      "CREATE TABLE NOTES (ID TEXT, PARENT_ID TEXT, TITLE TEXT, BODY TEXT, SORT_ORDER INTEGER, "
+      "STATUS TEXT, CREATED_AT TEXT, UPDATED_AT TEXT, COMPLETED_AT TEXT, ARCHIVED_AT TEXT); "
+      "INSERT INTO NOTES (ID, SORT_ORDER) VALUES ('" +
+      std::string(name) + "', 1)");
+  return path;
+}
+
+fs::path file_with(const TempHome& home, const std::string& bytes) {
+  write_file(home.root() / "source.db", bytes);
+  return home.root() / "source.db";
+}
+
+// A Kelvo database with its last `cut` bytes gone, or with noise over the pages after the first
+// (the schema in page 1 keeps the markers).
+fs::path damaged_kelvo_database(const TempHome& home, bool truncate) {
+  const auto path = kelvo_database(home.root() / "damaged.db", "d", 300);
+  SqliteFile(path).exec("PRAGMA journal_mode = DELETE");
+  std::string bytes = read_file(path);
+  if (truncate) {
+    bytes.resize(bytes.size() / 2);
+  } else {
+    for (std::size_t i = 4096 + 100; i < bytes.size(); i += 97) bytes[i] = static_cast<char>(i);
+  }
+  write_file(path, bytes);
+  return path;
+}
+
+// A connection that closes without folding its log into the file, as a killed process would.
+SqliteDb connection_leaving_its_log(const fs::path& path) {
+  sqlite3* raw = nullptr;
+  sqlite3_open(path.c_str(), &raw);
+  SqliteDb db(raw);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr,
+               nullptr);
+  return db;
+}
+
+// A database in write-ahead-log mode whose rows, schema included, are all still in the log
+// beside it.
+fs::path wal_only_database(const TempHome& home) {
+  const auto path = home.root() / "with-log.db";
+  SqliteDb writer = connection_leaving_its_log(path);
+  for (const Migration& migration : kelvo_migrations()) {
+    sqlite3_exec(writer.get(), migration.sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3_exec(writer.get(),
+               ("INSERT INTO notes (id, title, sort_order, status, created_at, updated_at) "
+                "SELECT 'wal-' || value, 't', value, 'active', 'c', 'u' FROM " +
+                series(25))
+                   .c_str(),
+               nullptr, nullptr, nullptr);
   return path;
 }
 
 struct SourceCase {
   friend void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
   const char* name;
-  std::function<std::filesystem::path(const TempHome&)> make;
+  std::function<fs::path(const TempHome&)> make;
   std::string error;  // empty: importable
 };
 
-class CheckImportSource : public ::testing::TestWithParam<SourceCase> {};
+class ImportSource : public ::testing::TestWithParam<SourceCase> {};
 
-TEST_P(CheckImportSource, AcceptsOnlyKelvoDatabases) {
+// The check's answer, and for a refused source the import's: the same text, with the database and
+// its backups as they were.
+TEST_P(ImportSource, IsCheckedBeforeAnythingIsReplaced) {
   TempHome home;
-  auto checked = check_import_source(GetParam().make(home));
+  const auto source = GetParam().make(home);
+  auto checked = check_import_source(source);
   EXPECT_EQ(checked.ok() ? std::string() : checked.error(), GetParam().error);
-}
+  if (GetParam().error.empty()) return;
 
-std::filesystem::path file_with(const TempHome& home, const std::string& bytes) {
-  write_file(home.root() / "source.db", bytes);
-  return home.root() / "source.db";
+  kelvo_database(home.database(), "current", 5);
+  write_file(home.app_dir() / "kelvo.backup-1.db", read_file(home.database()));
+  const auto before = data_folder_state(home);
+  auto imported = import_database(testing::kelvo_app(), source);
+  ASSERT_FALSE(imported.ok());
+  EXPECT_EQ(imported.error(), GetParam().error);
+  EXPECT_EQ(data_folder_state(home), before);
+  EXPECT_EQ(integrity(home.database()), "ok");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , CheckImportSource,
+    , ImportSource,
     ::testing::Values(
         SourceCase{"missing", [](const TempHome& h) { return h.root() / "none.db"; },
                    "Wybrany plik nie istnieje."},
-        SourceCase{"unreadable_folder",
+        SourceCase{"folder",
                    [](const TempHome& h) {
-                     std::filesystem::create_directories(h.root() / "folder.db");
+                     fs::create_directories(h.root() / "folder.db");
                      return h.root() / "folder.db";
                    },
                    "Nie udało się odczytać pliku: Is a directory (os error 21)"},
+        // Opening a pipe for reading waits for a writer: refused before it is opened.
+        SourceCase{"named_pipe",
+                   [](const TempHome& h) {
+                     const auto path = h.root() / "pipe.db";
+                     EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                     return path;
+                   },
+                   "Wybrany plik nie jest zwykłym plikiem."},
         SourceCase{"empty", [](const TempHome& h) { return file_with(h, ""); },
                    "Wybrany plik nie wygląda jak baza SQLite Kelvo."},
         SourceCase{"fifteen_bytes",
                    [](const TempHome& h) { return file_with(h, kHeader.substr(0, 15)); },
                    "Wybrany plik nie wygląda jak baza SQLite Kelvo."},
         SourceCase{"header_only", [](const TempHome& h) { return file_with(h, kHeader); },
-                   "Wybrany plik SQLite nie wygląda jak baza danych Kelvo."},
+                   kNotKelvo},
         SourceCase{"other_application",
                    [](const TempHome& h) {
-                     testing::SqliteFile(h.root() / "other.db")
+                     SqliteFile(h.root() / "other.db")
                          .exec(
                              "CREATE TABLE notes (id TEXT, parent_id TEXT, sort_order INT, "
                              "completed_at TEXT)");
                      return h.root() / "other.db";
                    },
-                   "Wybrany plik SQLite nie wygląda jak baza danych Kelvo."},
-        SourceCase{"markers_in_capitals",
-                   [](const TempHome& h) { return kelvo_like_file(h, "caps.db"); }, ""},
-        SourceCase{"markers_anywhere",
+                   kNotKelvo},
+        // The five markers, but `notes` lacks columns the program reads.
+        SourceCase{"markers_without_the_columns",
+                   [](const TempHome& h) {
+                     SqliteFile(h.root() / "partial.db")
+                         .exec(
+                             "CREATE TABLE notes (id TEXT, parent_id TEXT, sort_order INT, "
+                             "completed_at TEXT, archived_at TEXT)");
+                     return h.root() / "partial.db";
+                   },
+                   kNotKelvo},
+        SourceCase{"markers_without_a_database",
                    [](const TempHome& h) {
                      return file_with(h, kHeader +
                                              "\xFF notes parent_id sort_order completed_at "
                                              "archived_at");
                    },
+                   kDamaged},
+        SourceCase{"truncated", [](const TempHome& h) { return damaged_kelvo_database(h, true); },
+                   kDamaged},
+        SourceCase{"noise_in_its_pages",
+                   [](const TempHome& h) { return damaged_kelvo_database(h, false); }, kDamaged},
+        SourceCase{"markers_in_capitals",
+                   [](const TempHome& h) { return kelvo_file_in_capitals(h, "caps.db"); }, ""},
+        SourceCase{"kelvo_database",
+                   [](const TempHome& h) { return kelvo_database(h.root() / "k.db", "k", 3); }, ""},
+        SourceCase{"schema_only_in_its_log", [](const TempHome& h) { return wal_only_database(h); },
                    ""}),
     testing::ByName());
 
-TEST(ExportDatabase, CopiesTheFileReplacingTheDestination) {
+TEST(ExportDatabase, WritesACopyReplacingTheDestination) {
   TempHome home;
-  write_file(home.database(), "current database bytes");
+  kelvo_database(home.database(), "n", 40);
   const auto destination = home.root() / "new" / "folder" / "kopia.db";
-  write_file(destination, "an older and longer copy that must disappear");
+  write_file(destination, "an older copy that must disappear");
   ASSERT_TRUE(export_database(testing::kelvo_app(), destination).ok());
-  EXPECT_EQ(read_file(destination), "current database bytes");
+  EXPECT_EQ(note_ids(destination), note_ids(home.database()));
+  EXPECT_EQ(integrity(destination), "ok");
+  EXPECT_EQ(names_in(destination.parent_path()), std::vector<std::string>{"kopia.db"});
+}
+
+// Another process (a second window) keeps its committed rows in the write-ahead log while it
+// has the file open; the copy must hold them, and so must the backup of an import.
+TEST(ExportDatabase, HoldsTheRowsAnotherConnectionKeepsInTheLog) {
+  TempHome home;
+  kelvo_database(home.database(), "old", 2);
+  SqliteFile other(home.database());
+  other.exec("PRAGMA wal_autocheckpoint = 0");
+  other.exec(
+      "DELETE FROM notes; INSERT INTO notes (id, title, sort_order, status, created_at, "
+      "updated_at) SELECT 'new-' || value, 't', value, 'active', 'c', 'u' FROM " +
+      series(60));
+  ASSERT_GT(fs::file_size(home.app_dir() / "kelvo.db-wal"), 0u);
+
+  const auto copy = home.root() / "kopia.db";
+  ASSERT_TRUE(export_database(testing::kelvo_app(), copy).ok());
+  EXPECT_EQ(note_ids(copy).size(), 60u);
+  EXPECT_EQ(integrity(copy), "ok");
 }
 
 TEST(ExportDatabase, FailureRows) {
@@ -100,20 +268,21 @@ TEST(ExportDatabase, FailureRows) {
   EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "x.db").error(),
             "Nie znaleziono bazy danych Kelvo do eksportu.");
 
-  write_file(home.database(), "db");
+  kelvo_database(home.database(), "n", 3);
   write_file(home.root() / "file", "x");
   EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "file" / "x.db").error(),
             "Nie udało się przygotować miejsca zapisu kopii: Not a directory (os error 20)");
-  std::filesystem::create_directories(home.root() / "folder");
-  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "folder")
-                .error()
-                .rfind("Nie udało się zapisać kopii danych: ", 0),
-            0u);
-  EXPECT_EQ(export_database(testing::kelvo_app(), home.database())
-                .error()
-                .rfind("Nie udało się zapisać kopii danych: ", 0),
-            0u);
-  EXPECT_EQ(read_file(home.database()), "db");
+  fs::create_directories(home.root() / "folder");
+  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "folder").error(),
+            "Nie udało się zapisać kopii danych: Is a directory (os error 21)");
+  EXPECT_EQ(names_in(home.root() / "folder"), std::vector<std::string>{});
+  for (const char* side : {"kelvo.db", "kelvo.db-wal", "kelvo.db-shm"}) {
+    EXPECT_EQ(export_database(testing::kelvo_app(), home.app_dir() / side).error(),
+              "Nie udało się zapisać kopii danych: to jest plik bieżącej bazy danych")
+        << side;
+  }
+  EXPECT_EQ(note_ids(home.database()).size(), 3u);
+  EXPECT_EQ(integrity(home.database()), "ok");
 }
 
 TEST(ExportDatabase, DataFolderThatCannotBeCreated) {
@@ -123,54 +292,110 @@ TEST(ExportDatabase, DataFolderThatCannotBeCreated) {
             "Nie udało się przygotować katalogu danych aplikacji: Not a directory (os error 20)");
 }
 
-TEST(ImportDatabase, WithoutADatabaseCopiesAndAnswersNull) {
+TEST(ImportDatabase, WithoutADatabaseWritesItAndAnswersNull) {
   TempHome home;
-  const auto source = kelvo_like_file(home, "source.db");
+  const auto source = kelvo_database(home.root() / "source.db", "s", 4);
   auto imported = import_database(testing::kelvo_app(), source);
   ASSERT_TRUE(imported.ok()) << imported.error();
   EXPECT_EQ(imported.value(), std::nullopt);
-  EXPECT_EQ(read_file(home.database()), read_file(source));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.app_dir()), {}), 1);
+  EXPECT_EQ(note_ids(home.database()), note_ids(source));
+  EXPECT_EQ(names_in(home.app_dir()), std::vector<std::string>{"kelvo.db"});
 }
 
-TEST(ImportDatabase, BacksUpTheCurrentFileAndNeverOverwritesABackupOfTheSameSecond) {
+// A log left beside a database that is gone must not be replayed over the imported one.
+TEST(ImportDatabase, AStaleLogBesideAMissingDatabaseIsNotReplayed) {
+  TempHome home;
+  kelvo_database(home.root() / "old.db", "stale", 3);
+  {
+    SqliteDb writer = connection_leaving_its_log(home.root() / "old.db");
+    sqlite3_exec(writer.get(), "DELETE FROM notes", nullptr, nullptr, nullptr);
+    fs::create_directories(home.app_dir());
+    fs::copy_file(home.root() / "old.db-wal", home.app_dir() / "kelvo.db-wal");
+  }
+  const auto source = kelvo_database(home.root() / "source.db", "s", 4);
+  auto imported = import_database(testing::kelvo_app(), source);
+  ASSERT_TRUE(imported.ok()) << imported.error();
+  EXPECT_EQ(note_ids(home.database()), note_ids(source));
+  EXPECT_EQ(integrity(home.database()), "ok");
+}
+
+TEST(ImportDatabase, BacksUpTheCurrentDatabaseAndNeverOverwritesABackupOfTheSameSecond) {
   TempHome home;
   const auto now = std::chrono::system_clock::time_point(1765000000s + 250ms);
-  write_file(home.database(), "first original");
-  auto first = import_database(testing::kelvo_app(), kelvo_like_file(home, "a.db"), now);
+  kelvo_database(home.database(), "original", 2);
+  auto first =
+      import_database(testing::kelvo_app(), kelvo_database(home.root() / "a.db", "a", 3), now);
   ASSERT_TRUE(first.ok()) << first.error();
   EXPECT_EQ(first.value(), (home.app_dir() / "kelvo.backup-1765000000.db").string());
 
-  const auto second_source = kelvo_like_file(home, "b.db");
+  const auto second_source = kelvo_database(home.root() / "b.db", "b", 4);
   auto second = import_database(testing::kelvo_app(), second_source, now + 500ms);
   ASSERT_TRUE(second.ok()) << second.error();
   EXPECT_EQ(second.value(), (home.app_dir() / "kelvo.backup-1765000000-2.db").string());
   auto third = import_database(testing::kelvo_app(), second_source, now + 700ms);
   EXPECT_EQ(third.value(), (home.app_dir() / "kelvo.backup-1765000000-3.db").string());
 
-  EXPECT_EQ(read_file(*first.value()), "first original");
-  EXPECT_EQ(read_file(*second.value()), read_file(home.root() / "a.db"));
-  EXPECT_EQ(read_file(home.database()), read_file(second_source));
+  EXPECT_EQ(note_ids(*first.value()), (std::vector<std::string>{"original-1", "original-2"}));
+  EXPECT_EQ(note_ids(*second.value()), note_ids(home.root() / "a.db"));
+  EXPECT_EQ(note_ids(home.database()), note_ids(second_source));
+  for (const auto& name : names_in(home.app_dir())) {
+    if (name.ends_with(".db")) {
+      EXPECT_EQ(integrity(home.app_dir() / name), "ok") << name;
+    }
+  }
+}
+
+// The two windows: the other one holds the database open with rows in its log. The backup
+// holds those rows, and after everything closes the imported content is what remains: the old
+// log is never replayed over it.
+TEST(ImportDatabase, AnotherConnectionsLogIsNeitherLostFromTheBackupNorReplayedOverTheImport) {
+  TempHome home;
+  kelvo_database(home.database(), "old", 2);
+  const auto source = kelvo_database(home.root() / "source.db", "imported", 7);
+  std::optional<std::string> backup;
+  {
+    SqliteFile other(home.database());
+    other.exec("PRAGMA wal_autocheckpoint = 0");
+    other.exec(
+        "INSERT INTO notes (id, title, sort_order, status, created_at, updated_at) "
+        "SELECT 'other-' || value, 't', 100 + value, 'active', 'c', 'u' FROM " +
+        series(60));
+    auto imported = import_database(testing::kelvo_app(), source);
+    ASSERT_TRUE(imported.ok()) << imported.error();
+    backup = imported.value();
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM notes"), "7");  // it sees the new content
+  }
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(note_ids(*backup).size(), 62u);
+  EXPECT_EQ(note_ids(home.database()), note_ids(source));
+  EXPECT_EQ(integrity(home.database()), "ok");
+  EXPECT_EQ(integrity(*backup), "ok");
+}
+
+TEST(ImportDatabase, RowsInTheSourcesLogComeAlong) {
+  TempHome home;
+  kelvo_database(home.database(), "old", 2);
+  const auto source = wal_only_database(home);
+  ASSERT_GT(fs::file_size(source.native() + "-wal"), 0u);
+  auto imported = import_database(testing::kelvo_app(), source);
+  ASSERT_TRUE(imported.ok()) << imported.error();
+  EXPECT_EQ(note_ids(home.database()).size(), 25u);
+  EXPECT_EQ(integrity(home.database()), "ok");
 }
 
 TEST(ImportDatabase, FailureRowsLeaveTheDatabaseAsItWas) {
   TempHome home;
-  const auto database = home.database();
-  testing::SqliteFile(database).exec(
-      "CREATE TABLE notes (parent_id, sort_order, completed_at, archived_at)");
-  const std::string before = read_file(database);
+  const auto database = kelvo_database(home.database(), "current", 3);
+  const auto before = data_folder_state(home);
 
-  EXPECT_EQ(import_database(testing::kelvo_app(), kelvo_like_file(home, "s.db"),
+  EXPECT_EQ(import_database(testing::kelvo_app(), kelvo_database(home.root() / "s.db", "s", 1),
                             std::chrono::system_clock::time_point(-1s))
                 .error(),
             "Nie udało się utworzyć znacznika czasu kopii: second time provided was later than "
             "self");
-  // The current file as its own source: the backup is written, the replacing copy fails.
-  auto onto_itself = import_database(testing::kelvo_app(), database);
-  ASSERT_FALSE(onto_itself.ok());
-  EXPECT_EQ(onto_itself.error().rfind("Nie udało się zaimportować danych: ", 0), 0u)
-      << onto_itself.error();
-  EXPECT_EQ(read_file(database), before);
+  EXPECT_EQ(import_database(testing::kelvo_app(), database).error(),
+            "Nie udało się zaimportować danych: wybrany plik jest bieżącą bazą danych");
+  EXPECT_EQ(data_folder_state(home), before);
 }
 
 TEST(ImportDatabase, SourceIsCheckedBeforeTheDataFolderIsTouched) {
@@ -178,8 +403,157 @@ TEST(ImportDatabase, SourceIsCheckedBeforeTheDataFolderIsTouched) {
   write_file(home.root() / "data", "x");
   EXPECT_EQ(import_database(testing::kelvo_app(), home.root() / "none.db").error(),
             "Wybrany plik nie istnieje.");
-  EXPECT_EQ(import_database(testing::kelvo_app(), kelvo_like_file(home, "ok.db")).error(),
-            "Nie udało się przygotować katalogu danych aplikacji: Not a directory (os error 20)");
+  EXPECT_EQ(
+      import_database(testing::kelvo_app(), kelvo_database(home.root() / "ok.db", "ok", 1)).error(),
+      "Nie udało się przygotować katalogu danych aplikacji: Not a directory (os error 20)");
+}
+
+// Another process holds the database locked for itself (SQLite's exclusive locking mode) until
+// the returned pipe is closed.
+class LockingProcess {
+ public:
+  explicit LockingProcess(const fs::path& database) {
+    int ready[2], release[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(release), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      sqlite3* db = nullptr;
+      sqlite3_open(database.c_str(), &db);
+      const int rc = sqlite3_exec(
+          db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM notes",
+          nullptr, nullptr, nullptr);
+      char byte = rc == SQLITE_OK ? 'y' : 'n';
+      (void)!::write(ready[1], &byte, 1);
+      (void)!::read(release[0], &byte, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char byte = 'n';
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    ::close(ready[0]);
+  }
+  ~LockingProcess() {
+    ::close(release_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+TEST(DatabaseCopy, ADatabaseLockedByAnotherProcessIsNeitherCopiedNorReplaced) {
+  TempHome home;
+  kelvo_database(home.database(), "current", 3);
+  const auto source = kelvo_database(home.root() / "source.db", "s", 4);
+  const auto before = data_folder_state(home);
+  {
+    LockingProcess other(home.database());
+    EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "kopia.db").error(),
+              "Nie udało się zapisać kopii danych: database is locked");
+    EXPECT_EQ(import_database(testing::kelvo_app(), source).error(),
+              "Nie udało się wykonać kopii obecnej bazy: database is locked");
+  }
+  EXPECT_FALSE(fs::exists(home.root() / "kopia.db"));
+  EXPECT_EQ(data_folder_state(home), before);
+  EXPECT_EQ(integrity(home.database()), "ok");
+}
+
+// A tmpfs of `size` mounted on `folder` (read-only when asked) for the life of the object.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& folder, const std::string& size) : folder_(folder) {
+    fs::create_directories(folder);
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool make_read_only() {
+    return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+constexpr char kNoTmpfs[] =
+    "cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN): the full and read-only disk cases "
+    "need one";
+
+TEST(DiskFaults, ACopyOntoAFullDiskLeavesTheEarlierCopyWhole) {
+  TempHome home;
+  SmallDisk disk(home.root() / "usb", "256k");
+  if (!disk.mounted()) GTEST_SKIP() << kNoTmpfs;
+  kelvo_database(home.database(), "n", 2000);  // about 600 KiB
+  const auto earlier = kelvo_database(home.root() / "usb" / "kopia.db", "earlier", 5, 0);
+  SqliteFile(earlier).exec("PRAGMA journal_mode = DELETE");
+
+  EXPECT_EQ(export_database(testing::kelvo_app(), earlier).error(),
+            "Nie udało się zapisać kopii danych: database or disk is full");
+  EXPECT_EQ(names_in(earlier.parent_path()), std::vector<std::string>{"kopia.db"});
+  EXPECT_EQ(note_ids(earlier).size(), 5u);
+  EXPECT_EQ(integrity(earlier), "ok");
+}
+
+TEST(DiskFaults, ABackupOntoAFullDiskLeavesTheDatabaseAsItWas) {
+  TempHome home;
+  SmallDisk disk(home.app_dir(), "1m");
+  if (!disk.mounted()) GTEST_SKIP() << kNoTmpfs;
+  kelvo_database(home.database(), "current", 2000);  // about 600 KiB: a backup does not fit
+  const auto before = data_folder_state(home);
+  EXPECT_EQ(
+      import_database(testing::kelvo_app(), kelvo_database(home.root() / "s.db", "s", 3)).error(),
+      "Nie udało się wykonać kopii obecnej bazy: database or disk is full");
+  EXPECT_EQ(data_folder_state(home), before);
+  EXPECT_EQ(integrity(home.database()), "ok");
+}
+
+TEST(DiskFaults, AnImportThatFillsTheDiskIsRolledBack) {
+  TempHome home;
+  SmallDisk disk(home.app_dir(), "1m");
+  if (!disk.mounted()) GTEST_SKIP() << kNoTmpfs;
+  kelvo_database(home.database(), "current", 100);  // the backup fits, the source does not
+  const auto source = kelvo_database(home.root() / "big.db", "big", 4000);
+  auto imported = import_database(testing::kelvo_app(), source);
+  ASSERT_FALSE(imported.ok());
+  EXPECT_EQ(imported.error(), "Nie udało się zaimportować danych: database or disk is full");
+  EXPECT_EQ(note_ids(home.database()).size(), 100u);
+  EXPECT_EQ(integrity(home.database()), "ok");
+  for (const auto& name : names_in(home.app_dir())) {
+    EXPECT_TRUE(name.starts_with("kelvo.db") || name.starts_with("kelvo.backup-")) << name;
+    if (name.starts_with("kelvo.backup-")) {
+      EXPECT_EQ(note_ids(home.app_dir() / name).size(), 100u);
+      EXPECT_EQ(integrity(home.app_dir() / name), "ok");
+    }
+  }
+}
+
+TEST(DiskFaults, AReadOnlyFolderTakesNoCopyAndNoBackup) {
+  TempHome home;
+  SmallDisk disk(home.app_dir(), "4m");
+  if (!disk.mounted()) GTEST_SKIP() << kNoTmpfs;
+  kelvo_database(home.database(), "current", 3);
+  SqliteFile(home.database()).exec("PRAGMA journal_mode = DELETE");
+  SmallDisk elsewhere(home.root() / "cd", "1m");
+  ASSERT_TRUE(disk.make_read_only() && elsewhere.make_read_only());
+  const auto before = data_folder_state(home);
+
+  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "cd" / "kopia.db").error(),
+            "Nie udało się zapisać kopii danych: Read-only file system (os error 30)");
+  EXPECT_EQ(
+      import_database(testing::kelvo_app(), kelvo_database(home.root() / "s.db", "s", 3)).error(),
+      "Nie udało się wykonać kopii obecnej bazy: Read-only file system (os error 30)");
+  EXPECT_EQ(data_folder_state(home), before);
+  EXPECT_EQ(integrity(home.database()), "ok");
 }
 
 }  // namespace

@@ -88,6 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "main",
                 "invalid args `destination` for command `export_database`: invalid type: boolean "
                 "`true`, expected a string"},
+        // Every system call would take the path only up to the NUL byte.
+        Refusal{"nul_in_read_source",
+                "read_text_file",
+                {{"source", std::string("a.kelvo\0.txt", 13)}},
+                "main",
+                "Ścieżka pliku zawiera niedozwolony znak NUL."},
+        Refusal{"nul_in_write_destination",
+                "write_text_file",
+                {{"destination", std::string("a.kelvo\0.txt", 13)}, {"contents", "x"}},
+                "main",
+                "Ścieżka pliku zawiera niedozwolony znak NUL."},
+        Refusal{"nul_in_export_destination",
+                "export_database",
+                {{"destination", std::string("a.db\0.txt", 10)}},
+                "main",
+                "Ścieżka pliku zawiera niedozwolony znak NUL."},
+        Refusal{"nul_in_import_source",
+                "import_database",
+                {{"source", std::string("a.db\0.txt", 10)}},
+                "main",
+                "Ścieżka pliku zawiera niedozwolony znak NUL."},
         Refusal{"missing_values",
                 "plugin:sql|execute",
                 {{"db", "sqlite:kelvo.db"}, {"query", "SELECT 1"}},
@@ -148,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "main",
                 "database sqlite:x.db not loaded"}),
     testing::ByName());
+
+TEST_F(RouterTest, APathWithANulByteWritesNothing) {
+  const auto cut = home_.root() / "note.kelvo";
+  auto answer = call("write_text_file",
+                     {{"destination", cut.string() + std::string("\0.txt", 5)}, {"contents", "x"}});
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "Ścieżka pliku zawiera niedozwolony znak NUL.");
+  EXPECT_FALSE(std::filesystem::exists(cut));
+}
 
 TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
   const auto path = (home_.root() / "note.txt").string();

@@ -3,6 +3,7 @@
 #include "core/text_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/param_name.h"
 #include "support/temp_home.h"
@@ -59,6 +60,16 @@ TEST(ReadTextFileMissing, NamesTheSystemError) {
   TempHome home;
   EXPECT_EQ(read_text_file(home.root() / "none.txt").error(),
             "Nie udało się odczytać pliku: No such file or directory (os error 2)");
+}
+
+// Opening a named pipe for reading would wait for a writer, freezing the window that asked.
+TEST(ReadTextFileMissing, ANamedPipeWithoutAWriterReadsAsEmptyAtOnce) {
+  TempHome home;
+  const auto pipe = home.root() / "pipe.kelvo";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto read = read_text_file(pipe);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), "");
 }
 
 TEST(WriteTextFile, CreatesMissingFoldersAndReplacesWholeContent) {

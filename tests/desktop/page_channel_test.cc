@@ -31,7 +31,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, MalformedRequestTest,
                                          R"({"args":{}})", R"({"name":null})", R"({"name":5})",
                                          R"({"name":"x","args":null})",
                                          R"({"name":"x","args":[1]})",
-                                         R"({"name":"x","args":"db"})"));
+                                         R"({"name":"x","args":"db"})",
+                                         R"({"name":"x","args":{"n":1e999}})"));
+
+// Nothing recursive may meet a value nested deeper than the host accepts: a request nested
+// 50,000 deep ended the host.
+TEST(MalformedRequestTest, DeepNestingIsNoRequest) {
+  for (const int depth : {65, 50'000, 100'000}) {
+    const std::string values = std::string(static_cast<std::size_t>(depth), '[') +
+                               std::string(static_cast<std::size_t>(depth), ']');
+    EXPECT_FALSE(
+        parse_request(R"({"name":"plugin:sql|select","args":{"values":)" + values + "}}", "main"))
+        << depth;
+  }
+  const std::string shallow = std::string(60, '[') + std::string(60, ']');
+  EXPECT_TRUE(parse_request(R"({"name":"x","args":{"values":)" + shallow + "}}", "main"));
+}
 
 TEST(AnswerTextTest, WrapsResultsAndErrorsForTheShim) {
   EXPECT_EQ(answer_text(Json::array({Json{{"b", 1}, {"a", 2}}})), R"({"ok":[{"b":1,"a":2}]})");

@@ -53,8 +53,10 @@ TestHost::~TestHost() {
   if (!status_) wait();
 }
 
-void TestHost::send(const nlohmann::json& request) {
-  std::string line = request.dump() + "\n";
+void TestHost::send(const nlohmann::json& request) { send_line(request.dump()); }
+
+void TestHost::send_line(const std::string& text) {
+  const std::string line = text + "\n";
   std::string_view rest = line;
   while (!rest.empty()) {
     const ssize_t n = ::write(in_.get(), rest.data(), rest.size());

@@ -22,6 +22,8 @@ class TestHost {
   TestHost& operator=(const TestHost&) = delete;
 
   void send(const nlohmann::json& request);
+  // One line as it is, for lines that are not JSON at all.
+  void send_line(const std::string& text);
   // The next answer line; nothing when the output ends or `timeout` passes first.
   std::optional<nlohmann::json> read(std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // Sends the request and reads answers until the one with the same id.

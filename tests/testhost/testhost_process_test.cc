@@ -209,5 +209,34 @@ TEST(Testhost, MalformedLineIsAnsweredAndReadingGoesOn) {
   EXPECT_EQ(host.call(sql(1, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
 }
 
+// A request that has an id is answered under that id, even when the rest of its line cannot be
+// read; otherwise the caller waits for ever.
+TEST(Testhost, MalformedRequestsAreAnsweredUnderTheirIds) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  const std::vector<std::pair<std::string, std::string>> lines = {
+      {R"({"id":1,"cmd":"plugin:sql|close","window":5})",
+       "malformed request line: \"window\" is not a text"},
+      {R"({"id":2,"cmd":"plugin:sql|select","args":{"values":[1e999]}})", "number overflow"},
+      {R"({"id":3,"cmd":"plugin:sql|select","args":{"values":)" + deep + "}}",
+       "malformed request line: request nested deeper than 64 levels"},
+      {"{\"id\":4,\"cmd\":\"read_text_file\",\"args\":{\"source\":\"\xff\"}}",
+       "invalid string: ill-formed UTF-8 byte"},
+      {std::string("{\"id\":5,\"cmd\":\"x\0\"}", 19), "malformed request line: "},
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& [line, error] = lines[i];
+    host.send_line(line);
+    const auto answer = host.read();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["id"], i + 1) << line.substr(0, 60);
+    EXPECT_NE((*answer)["err"].get<std::string>().find(error), std::string::npos)
+        << (*answer)["err"];
+  }
+  EXPECT_EQ(host.call(sql(6, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
+}
+
 }  // namespace
 }  // namespace kelvo

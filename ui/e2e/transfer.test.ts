@@ -134,6 +134,22 @@ describe("the exchange file", () => {
         tombstones: [{ noteId: PROJECT, deletedAt: T2 }],
       }),
     ],
+    [
+      "50 MB cut short",
+      `{"app": "Kelvo", "schemaVersion": 1, "notes": [{"title": "${"x".repeat(50 * 1024 * 1024)}`,
+    ],
+    ["arrays nested 10,000 deep", `${"[".repeat(10_000)}${"]".repeat(10_000)}`],
+    [
+      "a title nested 10,000 deep",
+      `{"app": "Kelvo", "schemaVersion": 1, "tombstones": [], "notes": [{"id": "x", "parentId": null, "title": ${"[".repeat(10_000)}${"]".repeat(10_000)}, "body": "", "sortOrder": 1, "status": "active", "createdAt": "${T1}", "updatedAt": "${T1}", "completedAt": null, "archivedAt": null}]}`,
+    ],
+    [
+      "bytes that are not UTF-8",
+      Buffer.from(
+        '{"app": "Kelvo", "schemaVersion": 1, "notes": [], "tombstones": [], "x": "\xff"}',
+        "latin1",
+      ),
+    ],
   ])("made of %s changes nothing and says the merge failed", async (_, contents) => {
     const file = path.join(await scratchFolder(), "uszkodzony.kelvo");
     await writeFile(file, contents);

@@ -89,10 +89,13 @@ export class TestHost {
   request(cmd: string, args: Record<string, unknown> = {}, window = "main"): Promise<HostAnswer> {
     if (this.exitReason !== undefined) return Promise.reject(new Error(this.exitReason));
     const id = this.nextId++;
+    // Written out first: arguments JSON cannot hold (nested too deep for JSON.stringify) must not
+    // leave a waiter behind that no answer will ever reach.
+    const line = `${JSON.stringify({ id, cmd, args, window })}\n`;
     const answer = new Promise<HostAnswer>((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
     });
-    this.child.stdin.write(`${JSON.stringify({ id, cmd, args, window })}\n`);
+    this.child.stdin.write(line);
     return answer;
   }
 

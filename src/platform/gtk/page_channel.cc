@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "core/request_json.h"
 #include "platform/gtk/app_origin.h"
 #include "platform/gtk/channel_shim.h"
 #include "platform/gtk/glib_handles.h"
@@ -33,7 +34,9 @@ std::string message_text(JSCValue* message) {
 }  // namespace
 
 std::optional<HostRequest> parse_request(std::string_view text, const std::string& window_label) {
-  nlohmann::json request = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  auto parsed = parse_request_json(text);
+  if (!parsed) return std::nullopt;
+  nlohmann::json& request = parsed.value();
   if (!request.is_object()) return std::nullopt;
   const auto name = request.find("name");
   if (name == request.end() || !name->is_string()) return std::nullopt;

@@ -39,7 +39,7 @@ class PageChannel {
 };
 
 // Reads one request as the shim sends it: {"name": text, "args": object (optional)}. Anything else
-// (other JSON, missing or odd members) is no request.
+// (other JSON, missing or odd members, nesting deeper than the host accepts) is no request.
 std::optional<HostRequest> parse_request(std::string_view text, const std::string& window_label);
 
 // The answer text the shim expects: {"ok": result} or {"error": text}. Invalid UTF-8 in a text is

@@ -3,6 +3,7 @@ import { beforeEach, describe, expect, test } from "vitest";
 
 import { clearDatabase, rawExecute, rawSelect, setColumns, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
+import { NoteGoneError } from "./note-gone-error";
 import { NoteRepository } from "./note-repository";
 import type { Note } from "./records";
 
@@ -170,6 +171,18 @@ describe("updateNoteText", () => {
     await repo.updateNoteText(note.id, { title: "Tytuł", body: "Treść" }, T1);
     await repo.updateNoteText(note.id, text, T2);
     expect((await repo.getNote(note.id))?.updatedAt).toBe(written ? T2 : T1);
+  });
+});
+
+describe("updateNoteText of a note deleted meanwhile", () => {
+  test.each([
+    ["with a changed text", { title: "Tytuł", body: "Nowa treść" }],
+    ["with the text it had", { title: "Tytuł", body: "" }],
+  ])("fails with NoteGoneError %s and stores nothing", async (_, text) => {
+    const note = await repo.createNote(null, "Tytuł");
+    await rawExecute("DELETE FROM notes WHERE id = ?", [note.id]);
+    await expect(repo.updateNoteText(note.id, text, T1)).rejects.toBeInstanceOf(NoteGoneError);
+    expect(await rawSelect("SELECT id FROM notes")).toEqual([]);
   });
 });
 

@@ -13,6 +13,7 @@ import {
   type Note,
   type Tombstone,
 } from "./records";
+import { NoteGoneError } from "./note-gone-error";
 import { archivedFields, completionFields, restoredFields, type StatusFields } from "./note-status";
 import { reorderSiblings, type MoveDirection } from "./reorder-siblings";
 import type { SearchPage } from "./search-results";
@@ -207,13 +208,17 @@ export class NoteSession {
     );
   }
 
-  /** Writes nothing, `updated_at` included, when the trimmed title and the body are unchanged. */
+  /**
+   * Writes nothing, `updated_at` included, when the trimmed title and the body are unchanged. Fails with
+   * NoteGoneError when the note is not there, so a save that stored nothing is never taken for done.
+   */
   async updateNoteText(id: string, text: NoteText, t: string): Promise<void> {
     const title = trimTitle(text.title);
-    await this.db.execute(
+    const { rowsAffected } = await this.db.execute(
       "UPDATE notes SET title = ?, body = ?, updated_at = ? WHERE id = ? AND (title != ? OR body != ?)",
       [title, text.body, t, id, title, text.body],
     );
+    if (rowsAffected === 0 && (await this.getNote(id)) === null) throw new NoteGoneError(id);
   }
 
   async setCompletion(id: string, completed: boolean, t: string): Promise<void> {

@@ -117,6 +117,21 @@ describe("DetailEditor", () => {
     expect(await textAtBack[0]).toMatchObject({ body: "Pierwsza linia!" });
   });
 
+  // Another window deleted the detail: the save changes no row, which must not pass for a save.
+  test("typing into a detail deleted elsewhere shows the failure, never 'Zapisano', and keeps the text", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const id = await createDetail();
+    const { body, status } = await openEditor(id);
+    await rawExecute("DELETE FROM notes WHERE id = ?", [id]);
+    await user.type(body, " i druga");
+    expect(await screen.findByRole("alert", {}, { timeout: 3_000 })).toHaveTextContent(
+      "Nie udało się zapisać zmian.",
+    );
+    expect(status).not.toHaveTextContent("Zapisano");
+    expect(body).toHaveValue("Pierwsza linia i druga");
+    expect(log).toHaveBeenCalled();
+  });
+
   test("a failed save keeps the user in the editor with the banner, and the next save hides it", async () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const id = await createDetail();

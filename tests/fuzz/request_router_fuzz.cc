@@ -1,0 +1,89 @@
+// The page-host boundary: any bytes as the text of one request on the channel, read as the
+// channels read it (nesting limited) and routed through the real router, with the real SQL bridge
+// on a scratch database and scripted dialogs. A request must be answered exactly once, with a
+// result or an error text, and never crash, hang or draw a sanitizer report.
+// Whatever the fuzzer writes stays in the scratch folder: paths and database identities are moved
+// into it, and statements that write files wherever they name (ATTACH, VACUUM INTO) are not sent.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <string_view>
+
+#include "core/app_descriptor.h"
+#include "core/host_router.h"
+#include "core/request_json.h"
+#include "core/sql_bridge.h"
+#include "core/user_folders.h"
+#include "fuzz/scratch_folder.h"
+#include "testhost/scripted_dialogs.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Host {
+  Host() {
+    kelvo::fuzz::scratch_folder();  // the environment points into it before anything resolves
+    if (!bridge.preload({app.database.identity})) std::abort();
+  }
+  const kelvo::AppDescriptor app = kelvo::make_app_descriptor();
+  kelvo::SqlBridge bridge{{{app.database.identity, app.database.migrations}},
+                          [this] { return kelvo::application_data_dir(app.identifier); }};
+  kelvo::ScriptedDialogs dialogs;
+  kelvo::HostRouter router{app, bridge, dialogs};
+};
+
+std::string flattened(std::string text) {
+  std::replace(text.begin(), text.end(), '/', '_');
+  return text;
+}
+
+bool writes_files_anywhere(std::string query) {
+  std::transform(query.begin(), query.end(), query.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return query.find("ATTACH") != std::string::npos || query.find("INTO") != std::string::npos;
+}
+
+// False when the request must not be sent; otherwise its paths lie in the scratch folder.
+bool confine(json& args) {
+  for (const char* key : {"source", "destination"}) {
+    if (auto found = args.find(key); found != args.end() && found->is_string()) {
+      *found = (kelvo::fuzz::scratch_folder() / "files" / flattened(*found)).string();
+    }
+  }
+  if (auto db = args.find("db"); db != args.end() && db->is_string()) *db = flattened(*db);
+  const auto query = args.find("query");
+  return query == args.end() || !query->is_string() || !writes_files_anywhere(*query);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Host host;
+  auto parsed =
+      kelvo::parse_request_json(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!parsed) {
+    if (parsed.error().empty()) std::abort();  // a refusal always says why
+    return 0;
+  }
+  json& request = parsed.value();
+  if (!request.is_object() || !request.contains("name") || !request["name"].is_string()) return 0;
+  json args = request.value("args", json::object());
+  if (!args.is_object() || !confine(args)) return 0;
+  const auto window = request.find("window");
+  kelvo::HostRequest routed{request["name"].get<std::string>(), std::move(args),
+                            window != request.end() && window->is_string()
+                                ? window->get<std::string>()
+                                : std::string("main")};
+
+  std::promise<kelvo::Result<kelvo::Json>> answer;
+  host.router.route(std::move(routed), [&answer](kelvo::Result<kelvo::Json> result) {
+    answer.set_value(std::move(result));  // a second answer throws: the fuzzer reports it
+  });
+  const auto result = answer.get_future().get();
+  if (!result && result.error().empty()) std::abort();  // a failure always says what failed
+  return 0;
+}

@@ -1,0 +1,386 @@
+"""Kills the real program (`kelvo-automation`, driven through WebKitWebDriver) with SIGKILL at
+random moments, and checks what the next start finds:
+
+- merge: while the page merges an exchange file of new notes and of newer versions of notes already
+  there, through the real menu flow; the database must pass `PRAGMA integrity_check` and hold the
+  merge whole or not at all.
+- typing: while the user types into the detail editor; the database must pass the check and hold
+  at least every text that the editor acknowledged: the body of each save the host answered, after
+  which the editor showed "Zapisano".
+
+Not a timed test: it prints figures. Every start of the program after a kill is also the next
+trial's start, so a start that fails counts as a failure too. Runs inside an X server
+(scripts/kill-test starts one); the native dialogs of the merge flow are answered in the page.
+Usage: kill_test.py [--trials N] [--scenario merge|typing|both] [--seed S]"""
+
+import argparse
+import json
+import os
+import random
+import signal
+import sqlite3
+import subprocess
+import sys
+import time
+import uuid
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
+
+from desktop_support import TempHome, children_of, wait_until  # noqa: E402
+from webdriver_client import WebDriverError, WebKitDriver  # noqa: E402
+
+AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
+START_TIMEOUT = 90  # sanitizer builds start slowly
+DB = "sqlite:kelvo.db"
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+NOW = "2026-01-01T10:00:00.000Z"
+LATER = "2026-06-01T10:00:00.000Z"
+MERGED_NOTES = 1500
+EXISTING_NOTES = 50
+
+# Answers the native dialogs of the page's flows in the page itself (the open dialog with the
+# exchange file, message boxes with their button), and records the body of each detail save that
+# the host answered: the editor shows "Zapisano" for exactly these.
+HOOKS = """
+const [exchangePath] = arguments;
+const channel = window.webkit.messageHandlers.kelvo;
+const send = channel.postMessage.bind(channel);
+window.__killTest = { saved: [] };
+channel.postMessage = (text) => {
+  const request = JSON.parse(text);
+  if (request.name === 'plugin:dialog|open') return Promise.resolve(JSON.stringify({ ok: exchangePath }));
+  if (request.name === 'plugin:dialog|message') return Promise.resolve(JSON.stringify({ ok: null }));
+  const answer = send(text);
+  const query = request.args && request.args.query;
+  if (request.name === 'plugin:sql|execute' && /^\\s*UPDATE notes SET title/i.test(query || '')) {
+    answer.then((answerText) => {
+      if ('ok' in JSON.parse(answerText)) window.__killTest.saved.push(request.args.values);
+    });
+  }
+  return answer;
+};
+"""
+
+
+def program_pid(driver: WebKitDriver) -> int:
+    for pid in children_of(driver.process.pid):
+        try:
+            if os.readlink(f"/proc/{pid}/exe") == os.path.realpath(AUTOMATION):
+                return pid
+        except OSError:
+            continue
+    raise RuntimeError("kelvo-automation is not running")
+
+
+def kill_and_reap(pid: int):
+    os.kill(pid, signal.SIGKILL)
+    wait_until(lambda: not Path(f"/proc/{pid}").exists()
+               or Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1].startswith("Z"), 10)
+
+
+class Program:
+    """One start of the program in `home`, with the page up."""
+
+    def __init__(self, driver: WebKitDriver):
+        self.driver = driver
+        value = driver.call("POST", "/session", {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": AUTOMATION, "args": []}}}})
+        self.path = f"/session/{value['sessionId']}"
+        self.element("//button[normalize-space()='Dodaj nowy']")  # the page is up
+        self.pid = program_pid(driver)
+
+    def run(self, script, *args):
+        return self.driver.call("POST", f"{self.path}/execute/sync",
+                                {"script": script, "args": list(args)})
+
+    def invoke(self, name, args):
+        self.driver.call("POST", f"{self.path}/timeouts", {"script": 60000})
+        answer = self.driver.call("POST", f"{self.path}/execute/async", {
+            "script": "const done = arguments[2]; window.__KELVO_HOST__.invoke(arguments[0],"
+                      " arguments[1]).then((ok) => done({ ok }), (error) => done({ error }));",
+            "args": [name, args]})
+        if "error" in answer:
+            raise AssertionError(f"{name}: {answer['error']}")
+        return answer["ok"]
+
+    def element(self, xpath):
+        def find():
+            try:
+                return self.driver.call("POST", f"{self.path}/elements",
+                                        {"using": "xpath", "value": xpath})
+            except WebDriverError:
+                return None  # the page is being loaded again
+        found = wait_until(find, START_TIMEOUT)
+        if not found:
+            raise AssertionError(f"nothing matches {xpath}")
+        return found[0][ELEMENT]
+
+    def click(self, element):
+        self.driver.call("POST", f"{self.path}/element/{element}/click", {})
+
+    def reload(self):
+        self.run("window.beforeReload = true; setTimeout(() => location.reload(), 0);")
+
+        def reloaded():
+            try:
+                return self.run("return window.beforeReload === undefined"
+                                " && document.querySelector('.app-shell') !== null;")
+            except WebDriverError:
+                return False
+        if not wait_until(reloaded, START_TIMEOUT):
+            raise AssertionError("the page did not load again")
+
+    def forget(self):
+        try:
+            self.driver.call("DELETE", self.path, timeout=10)
+        except (WebDriverError, OSError):
+            pass  # the program is gone
+
+
+def insert_notes(program, notes):
+    """(id, parent id, title, sort order) rows, in one statement."""
+    program.invoke("plugin:sql|execute", {"db": DB, "query": (
+        "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at,"
+        " updated_at) VALUES " + ", ".join(["(?, ?, ?, '', ?, 'active', ?, ?)"] * len(notes))),
+        "values": [value for row in notes for value in (*row, NOW, NOW)]})
+
+
+def start_by_itself(home: TempHome) -> str:
+    """Whether the program starts in `home` without the driver: tells a program that cannot
+    start apart from a driver that could not reach it."""
+    try:
+        ended = subprocess.run([AUTOMATION], env=home.env(), capture_output=True, text=True,
+                               timeout=30)
+    except subprocess.TimeoutExpired:
+        return "started by itself it runs (the driver did not reach it)"
+    return f"started by itself it ended with status {ended.returncode}: {ended.stderr[-500:]}"
+
+
+def integrity(database: Path) -> str:
+    with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
+        return db.execute("PRAGMA integrity_check").fetchone()[0]
+
+
+def rows(database: Path, sql, *values):
+    with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
+        return db.execute(sql, values).fetchall()
+
+
+def note(note_id, parent_id, title, sort_order, updated_at):
+    return {"id": note_id, "parentId": parent_id, "title": title, "body": "treść " * 20,
+            "sortOrder": sort_order, "status": "active", "createdAt": NOW, "updatedAt": updated_at,
+            "completedAt": None, "archivedAt": None}
+
+
+class MergeTrials:
+    """Each trial merges a file with MERGED_NOTES new notes and newer titles for the
+    EXISTING_NOTES notes the trial inserted first, and kills the program during the merge."""
+
+    name = "merge"
+
+    def __init__(self, home: TempHome):
+        self.home = home
+        self.pending = None  # (new ids, existing ids) of the trial last killed
+        self.durations = []
+
+    def prepare(self, program, trial):
+        existing = [str(uuid.uuid4()) for _ in range(EXISTING_NOTES)]
+        insert_notes(program, [(note_id, None, f"stary {trial}", index)
+                               for index, note_id in enumerate(existing)])
+        new = [str(uuid.uuid4()) for _ in range(MERGED_NOTES)]
+        document = {"app": "Kelvo", "schemaVersion": 1, "appVersion": "0.1.0", "exportedAt": LATER,
+                    "notes": [note(i, None, f"nowy {trial}", n, LATER) for n, i in enumerate(new)]
+                    + [note(i, None, f"nowszy {trial}", n, LATER) for n, i in enumerate(existing)],
+                    "tombstones": []}
+        path = self.home.root / f"wymiana-{trial}.kelvo"
+        path.write_text(json.dumps(document))
+        program.reload()
+        program.run(HOOKS, str(path))
+        self.pending = (new, existing)
+        return path
+
+    def start(self, program):
+        program.click(program.element("//button[@aria-label='Menu']"))
+        program.click(program.element("//button[normalize-space()='Importuj i scal dane']"))
+
+    def calibrate(self, program):
+        """One merge left to finish: how long a merge takes here, and that it completes."""
+        self.prepare(program, "kalibracja")
+        started = time.monotonic()
+        self.start(program)
+        new, _ = self.pending
+        done = wait_until(lambda: rows(self.home.data_dir / "kelvo.db",
+                                       "SELECT count(*) FROM notes WHERE title = 'nowy kalibracja'")
+                          [0][0] == len(new), 300, 0.02)
+        if not done:
+            raise AssertionError("an undisturbed merge did not finish")
+        duration = time.monotonic() - started
+
+        def reloaded():  # the flow ends by rebuilding the interface
+            try:
+                return program.run("return window.__killTest === undefined"
+                                   " && document.querySelector('.app-shell') !== null;")
+            except WebDriverError:
+                return False
+        if not wait_until(reloaded, START_TIMEOUT):
+            raise AssertionError("the page did not load again after the merge")
+        self.pending = None
+        return duration
+
+    def check(self, database: Path):
+        """None when the last killed merge is there whole or not at all; else what is wrong."""
+        if self.pending is None:
+            return None
+        new, existing = self.pending
+        placeholders = ",".join("?" * len(new))
+        merged_new = rows(database, f"SELECT count(*) FROM notes WHERE id IN ({placeholders})",
+                          *new)[0][0]
+        placeholders = ",".join("?" * len(existing))
+        updated = rows(database, f"SELECT count(*) FROM notes WHERE id IN ({placeholders})"
+                       " AND title LIKE 'nowszy %'", *existing)[0][0]
+        kept = rows(database, f"SELECT count(*) FROM notes WHERE id IN ({placeholders})",
+                    *existing)[0][0]
+        whole = merged_new == len(new) and updated == len(existing)
+        none = merged_new == 0 and updated == 0
+        if kept != len(existing) or not (whole or none):
+            return (f"partial merge: {merged_new}/{len(new)} new, {updated}/{len(existing)} "
+                    f"updated, {kept} existing kept")
+        self.outcome = "whole" if whole else "none"
+        return None
+
+
+class TypingTrials:
+    """Each trial opens a new detail in the editor and types into its body in bursts, with pauses
+    around the editor's 500 ms save delay, and kills the program while it goes on."""
+
+    name = "typing"
+    WORDS = "ala ma kota zażółć gęślą jaźń okno szyba rama klamka ".split()
+
+    def __init__(self, home: TempHome):
+        self.home = home
+        self.pending = None  # (detail id, every text typed, texts acknowledged as saved)
+
+    def prepare(self, program, trial):
+        project, detail = str(uuid.uuid4()), str(uuid.uuid4())
+        insert_notes(program, [(project, None, f"Projekt {trial}", 1),
+                               (detail, project, f"Detal {trial}", 1)])
+        program.reload()
+        program.run(HOOKS, "")
+        program.click(program.element(f"//button[normalize-space()='Projekt {trial}']"))
+        title = program.element(f"//button[normalize-space()='Detal {trial}']")
+        program.run("arguments[0].dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));",
+                    {ELEMENT: title})
+        self.body = program.element("//textarea[@aria-label='Treść detalu']")
+        self.pending = (detail, "", [])
+
+    def type_until(self, program, deadline, rng):
+        detail, typed, acknowledged = self.pending
+        while time.monotonic() < deadline:
+            burst = " ".join(rng.choice(self.WORDS) for _ in range(rng.randint(1, 4))) + " "
+            try:
+                program.driver.call("POST", f"{program.path}/element/{self.body}/value",
+                                    {"text": burst}, timeout=10)
+                typed += burst
+                state = program.run("return window.__killTest;")
+                acknowledged = [values[1] for values in state["saved"]]
+            except (WebDriverError, OSError):
+                break
+            self.pending = (detail, typed, acknowledged)
+            time.sleep(rng.choice((0.05, 0.2, 0.45, 0.55, 0.8)))
+
+    def check(self, database: Path):
+        if self.pending is None:
+            return None
+        detail, typed, acknowledged = self.pending
+        body = rows(database, "SELECT body FROM notes WHERE id = ?", detail)
+        if not body:
+            return "the detail is gone"
+        body = body[0][0]
+        if not typed.startswith(body):
+            return f"the body is not what was typed: {body!r}"
+        if acknowledged and len(body) < len(acknowledged[-1]):
+            return f"acknowledged text lost: saved {acknowledged[-1]!r}, found {body!r}"
+        self.outcome = "all" if body == typed else "acknowledged"
+        return None
+
+
+def run_scenario(scenario_class, trials, rng):
+    home = TempHome()
+    driver = WebKitDriver(home.env())
+    scenario = scenario_class(home)
+    database = home.data_dir / "kelvo.db"
+    failures, outcomes, starts = [], {}, []
+    program = None
+    try:
+        started = time.monotonic()
+        program = Program(driver)
+        starts.append(time.monotonic() - started)
+        window = scenario.calibrate(program) if hasattr(scenario, "calibrate") else 2.4
+        print(f"{scenario.name}: kill window {window:.2f} s", flush=True)
+        for trial in range(trials):
+            try:
+                scenario.prepare(program, trial)
+            except WebDriverError:  # a page still settling after the start: once more
+                program.reload()
+                scenario.prepare(program, f"{trial}b")
+            # Up to three times the undisturbed merge: a loaded machine stretches a merge, and some
+            # kills must come after its commit too.
+            delay = rng.uniform(0, window * 3)
+            if scenario.name == "merge":
+                scenario.start(program)
+                time.sleep(delay)
+            else:
+                scenario.type_until(program, time.monotonic() + delay, rng)
+            kill_and_reap(program.pid)
+            program.forget()
+            started = time.monotonic()
+            try:
+                program = Program(driver)  # the restart after the kill
+            except Exception as failure:  # noqa: BLE001 - any failure to start is the finding
+                failures.append(f"trial {trial}: no start after the kill: {failure!r}; "
+                                f"{start_by_itself(home)}")
+                break
+            starts.append(time.monotonic() - started)
+            problem = integrity(database)
+            problem = None if problem == "ok" else f"integrity_check: {problem}"
+            problem = problem or scenario.check(database)
+            if (trial + 1) % 10 == 0:
+                print(f"{scenario.name}: {trial + 1} trials, {len(failures)} failed", flush=True)
+            if problem:
+                failures.append(f"trial {trial}: {problem}")
+            else:
+                outcomes[scenario.outcome] = outcomes.get(scenario.outcome, 0) + 1
+        program.forget()
+    except Exception as failure:  # noqa: BLE001 - reported with the figures, not lost in cleanup
+        failures.append(f"the run stopped: {failure!r}")
+    finally:
+        # The program first: its web processes hold the driver's output open until it is gone.
+        if program is not None and Path(f"/proc/{program.pid}").exists():
+            kill_and_reap(program.pid)
+        driver.close()
+        home.remove()
+    print(f"{scenario.name}: {trials} trials, {len(failures)} failed, outcomes {outcomes}, "
+          f"start after kill {sum(starts) / len(starts):.2f} s on average", flush=True)
+    for failure in failures:
+        print(f"  {failure}", flush=True)
+    return not failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--trials", type=int, default=100)
+    parser.add_argument("--scenario", choices=("merge", "typing", "both"), default="both")
+    parser.add_argument("--seed", type=int, default=None)
+    options = parser.parse_args()
+    seed = options.seed if options.seed is not None else random.randrange(1 << 30)
+    print(f"seed {seed}", flush=True)
+    rng = random.Random(seed)
+    chosen = {"merge": [MergeTrials], "typing": [TypingTrials],
+              "both": [MergeTrials, TypingTrials]}[options.scenario]
+    ok = all([run_scenario(scenario, options.trials, rng) for scenario in chosen])
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -84,7 +84,8 @@ const cases: LayoutCase[] = [
         const row = page.locator(".project-row").nth(position - 1);
         await row.scrollIntoViewIfNeeded();
         const badge = row.locator(".position-badge");
-        expect(await badge.innerText()).toBe(String(position));
+        // A block scrolled into view is drawn on the next rendering update, not at once.
+        await expect.poll(() => badge.innerText()).toBe(String(position));
         expect(await showsAllItsContent(badge)).toBe(true);
         const badgeBox = await boxOf(badge);
         // Before the order buttons, and where every other row has its badge.
@@ -94,7 +95,7 @@ const cases: LayoutCase[] = [
       }
       const number = page.locator(".detail-row").last().locator(".detail-number");
       await number.scrollIntoViewIfNeeded();
-      expect(await number.innerText()).toMatch(/^1234\.\s?12$/);
+      await expect.poll(() => number.innerText()).toMatch(/^1234\.\s?12$/);
       expect(await showsAllItsContent(number)).toBe(true);
       const orderButtons = page.locator(".detail-row").last().locator(".order-buttons");
       expect((await boxOf(number)).right).toBeLessThanOrEqual((await boxOf(orderButtons)).left);

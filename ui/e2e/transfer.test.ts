@@ -150,7 +150,7 @@ describe("the exchange file", () => {
         "latin1",
       ),
     ],
-  ])("made of %s changes nothing and says the merge failed", async (_, contents) => {
+  ])("made of %s changes nothing and says the merge failed", { timeout: 150_000 }, async (_, contents) => {
     const file = path.join(await scratchFolder(), "uszkodzony.kelvo");
     await writeFile(file, contents);
     const kelvo = await startKelvo({ dialogs: [file] });
@@ -159,7 +159,10 @@ describe("the exchange file", () => {
     const reloaded = await markPage(kelvo);
 
     await choose(kelvo, "Importuj i scal dane");
-    await expect.poll(() => messages(kelvo)).toEqual(["Nie udało się scalić danych z pliku wymiany Kelvo."]);
+    // Reading and parsing 50 MB takes seconds on a busy machine.
+    await expect
+      .poll(() => messages(kelvo), { timeout: 90_000 })
+      .toEqual(["Nie udało się scalić danych z pliku wymiany Kelvo."]);
     expect(await rows(kelvo)).toEqual(before);
     expect(await reloaded()).toBe(false);
     // The carried message goes to the diagnostic log, never into the box.

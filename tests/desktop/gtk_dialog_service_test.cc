@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
@@ -183,6 +184,38 @@ TEST_F(FileChooserTest, SaveOffersTheSuggestedNameAndOneFilterAndAnswersTheChose
   const auto path = wait_for_answer(answer);
   ASSERT_TRUE(path);
   EXPECT_EQ(path.value(), (folder_ / "kelvo-wymiana-1.kelvo").string());
+}
+
+// GTK's own "replace?" question follows the system language; Kelvo's is Polish, keeps the file on
+// Enter and leads back to the chooser when declined.
+TEST_F(FileChooserTest, SavingOverAnExistingFileAsksInPolishFirst) {
+  const std::filesystem::path existing = folder_ / "kopia.db";
+  { std::ofstream(existing) << "old"; }
+  auto answer = on_worker([this, existing] {
+    return service_.save(SaveDialogOptions{"Eksportuj kopię bazy", existing.string(), {}});
+  });
+  const auto replace_box = [] {
+    return wait_for_window([](GtkWidget* w) { return GTK_IS_MESSAGE_DIALOG(w); });
+  };
+  for (const gint response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_OK}) {
+    GtkWidget* chooser = wait_for_chooser();
+    ASSERT_NE(chooser, nullptr);
+    const GCharPtr name(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser)));
+    EXPECT_STREQ(name.get(), "kopia.db");
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    GtkWidget* box = replace_box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(property_text(box, "text"), "Plik „kopia.db” już istnieje. Czy chcesz go zastąpić?");
+    EXPECT_EQ(button_label(box, GTK_RESPONSE_CANCEL), "Anuluj");
+    EXPECT_EQ(button_label(box, GTK_RESPONSE_OK), "Zastąp");
+    EXPECT_TRUE(gtk_widget_has_default(
+        gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL)));
+    EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout) << "answered before the question";
+    gtk_dialog_response(GTK_DIALOG(box), response);
+  }
+  const auto path = wait_for_answer(answer);
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path.value(), existing.string());
 }
 
 TEST_F(FileChooserTest, CancelledOpenAnswersNull) {

@@ -146,6 +146,12 @@ def insert_notes(program, notes):
         "values": [value for row in notes for value in (*row, NOW, NOW)]})
 
 
+def clear_notes(program):
+    """Each trial starts from a small database, so that the kill window measured once stays true
+    and the notes of the trial are on screen."""
+    program.invoke("plugin:sql|execute", {"db": DB, "query": "DELETE FROM notes", "values": []})
+
+
 def start_by_itself(home: TempHome) -> str:
     """Whether the program starts in `home` without the driver: tells a program that cannot
     start apart from a driver that could not reach it."""
@@ -185,6 +191,7 @@ class MergeTrials:
         self.durations = []
 
     def prepare(self, program, trial):
+        clear_notes(program)
         existing = [str(uuid.uuid4()) for _ in range(EXISTING_NOTES)]
         insert_notes(program, [(note_id, None, f"stary {trial}", index)
                                for index, note_id in enumerate(existing)])
@@ -262,6 +269,7 @@ class TypingTrials:
         self.pending = None  # (detail id, every text typed, texts acknowledged as saved)
 
     def prepare(self, program, trial):
+        clear_notes(program)
         project, detail = str(uuid.uuid4()), str(uuid.uuid4())
         insert_notes(program, [(project, None, f"Projekt {trial}", 1),
                                (detail, project, f"Detal {trial}", 1)])

@@ -8,6 +8,9 @@
 namespace kelvo::gtk {
 namespace {
 
+void confirm_replacing(GtkWindow* parent, const SaveDialogOptions& options, const std::string& path,
+                       DialogAnswer answer);
+
 constexpr const char* kAnswerKey = "kelvo-dialog-answer";
 // Set here rather than left to GTK, whose labels follow the system language.
 constexpr const char* kCancelLabel = "_Anuluj";
@@ -101,6 +104,42 @@ void show_box(GtkWidget* box, bool answers_accepted, DialogAnswer answer) {
   gtk_widget_show(box);
 }
 
+// Asks whether `path` may be replaced: answers `path` when the user agrees, else shows the chooser
+// again where the user was, to pick another name.
+void confirm_replacing(GtkWindow* parent, const SaveDialogOptions& options, const std::string& path,
+                       DialogAnswer answer) {
+  const GCharPtr name(g_path_get_basename(path.c_str()));
+  GtkWidget* box =
+      gtk_message_dialog_new(parent, kBoxFlags, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                             "Plik „%s” już istnieje. Czy chcesz go zastąpić?", name.get());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
+                                           "Zastąpienie nadpisze jego zawartość.");
+  if (parent != nullptr) gtk_window_set_title(GTK_WINDOW(box), gtk_window_get_title(parent));
+  gtk_dialog_add_buttons(GTK_DIALOG(box), "Anuluj", GTK_RESPONSE_CANCEL, "Zastąp", GTK_RESPONSE_OK,
+                         nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+  // Closed with the window (no response): a cancel, with no chooser shown again.
+  attach_answer(
+      box,
+      [parent, options, path, answer](const nlohmann::json& accepted) {
+        if (accepted.is_null()) {
+          answer(nullptr);
+          return;
+        }
+        if (accepted == true) {
+          answer(path);
+          return;
+        }
+        // Declined: back to the chooser where the user was, to pick another name.
+        SaveDialogOptions again = options;
+        again.default_path = path;
+        show_save_chooser(parent, again, answer);
+      },
+      nullptr);
+  g_signal_connect(box, "response", G_CALLBACK(on_box_response), GINT_TO_POINTER(1));
+  gtk_widget_show(box);
+}
+
 }  // namespace
 
 std::string extension_pattern(const std::string& extension) {
@@ -134,7 +173,6 @@ void show_save_chooser(GtkWindow* parent, const SaveDialogOptions& options, Dial
   GtkFileChooserNative* chooser =
       gtk_file_chooser_native_new(title_or(options.title, "Zapisz plik"), parent,
                                   GTK_FILE_CHOOSER_ACTION_SAVE, kSaveLabel, kCancelLabel);
-  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
   add_filters(GTK_FILE_CHOOSER(chooser), options.filters);
   if (options.default_path) {
     // A bare name goes into the name field; a path also picks the folder it names.
@@ -145,7 +183,15 @@ void show_save_chooser(GtkWindow* parent, const SaveDialogOptions& options, Dial
     }
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.get());
   }
-  show_chooser(chooser, false, std::move(answer));
+  // GTK's own question about replacing a file speaks the system language, so Kelvo asks instead.
+  show_chooser(chooser, false, [parent, options, answer](nlohmann::json chosen) {
+    if (!chosen.is_string() ||
+        !g_file_test(chosen.get_ref<const std::string&>().c_str(), G_FILE_TEST_EXISTS)) {
+      answer(std::move(chosen));
+      return;
+    }
+    confirm_replacing(parent, options, chosen.get<std::string>(), answer);
+  });
 }
 
 void show_message_box(GtkWindow* parent, const MessageOptions& options, DialogAnswer answer) {

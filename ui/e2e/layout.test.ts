@@ -29,7 +29,7 @@ const cases: LayoutCase[] = [
     arrange: async (kelvo) => {
       await seedManyProjects(kelvo, 40);
       const { page } = kelvo;
-      await button(page, "Projekt 40").waitFor();
+      await button(page, "Projekt 1").waitFor();
       // The page's connection; an update refused makes the next change fail.
       await execute(
         kelvo,
@@ -53,7 +53,7 @@ const cases: LayoutCase[] = [
       const { page } = kelvo;
       const last = await projectRowAt(page, 1234);
       await last.getByRole("button", { name: "Rozwiń projekt" }).click();
-      await button(page, "Detal 12").waitFor();
+      await button(page, "Detal 1").waitFor();
     },
     check: async ({ page }) => {
       for (const position of [1, 1000, 1234]) {

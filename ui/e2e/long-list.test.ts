@@ -160,15 +160,17 @@ test("the archive builds the entries near the window and reaches its last", asyn
   const entries = page.getByRole("list", { name: "Archiwum" }).getByRole("listitem");
   await entries.first().waitFor();
   expect(await entries.count()).toBeLessThan(30);
-  await scrollToEnd(page);
-  // Equal archive times list in no defined order: the last entry is whichever is 200th.
+  // Entries are measured as they are drawn, which can lengthen the list: scrolled again until the end stays.
   const last = page.locator('.archive-item[aria-posinset="200"]');
-  await last.waitFor();
+  await expect
+    .poll(async () => {
+      await scrollToEnd(page);
+      const box = await last.boundingBox({ timeout: 1_000 }).catch(() => null);
+      return box !== null && box.height > 50 && box.y + box.height <= (page.viewportSize()?.height ?? 0);
+    })
+    .toBe(true);
   expect(await last.getAttribute("aria-setsize")).toBe("200");
+  // Equal archive times list in no defined order: the last entry is whichever came 200th.
   expect(await last.getByRole("heading").innerText()).toMatch(/^Projekt \d+$/);
-  const box = await last.boundingBox();
-  expect(box !== null && box.height > 50 && box.y + box.height <= (page.viewportSize()?.height ?? 0)).toBe(
-    true,
-  );
   expect(kelvo.pageErrors).toEqual([]);
 });

@@ -2,31 +2,22 @@
 // as a user does, and reads the list's rows as drawn.
 import type { Locator, Page } from "playwright-core";
 
-/** The positions (aria-posinset) of the drawn project blocks, top to bottom. */
-function drawnPositions(page: Page): Promise<number[]> {
-  return page
-    .locator(".project-block")
-    .evaluateAll((blocks) => blocks.map((block) => Number(block.getAttribute("aria-posinset"))));
-}
-
 /**
  * Scrolls the window until the project at `position` (from 1) is drawn and in sight, and answers its
- * row. Each step scrolls by the distance the drawn rows' height suggests.
+ * row. Each step starts from the drawn project nearest the window's top (the row that holds the focus
+ * is drawn wherever it is) and scrolls by the distance its height suggests.
  */
 export async function projectRowAt(page: Page, position: number): Promise<Locator> {
   const block = page.locator(`.project-block[aria-posinset="${position}"]`);
   for (let step = 0; step < 30 && (await block.count()) === 0; step += 1) {
-    const drawn = await drawnPositions(page);
-    const first = drawn[0] ?? 1;
-    const last = drawn.at(-1) ?? 1;
-    const towards = position < first ? first : last;
-    await page.evaluate(
-      ([from, to]) => {
-        const row = document.querySelector(`.project-block[aria-posinset="${from}"]`);
-        window.scrollBy(0, (to - from) * (row?.getBoundingClientRect().height ?? 59));
-      },
-      [towards, position] as const,
-    );
+    await page.evaluate((wanted) => {
+      const blocks = [...document.querySelectorAll(".project-block")];
+      const tops = blocks.map((found) => Math.abs(found.getBoundingClientRect().top));
+      const nearest = blocks[tops.indexOf(Math.min(...tops))];
+      if (nearest === undefined) return;
+      const { top, height } = nearest.getBoundingClientRect();
+      window.scrollBy(0, top + (wanted - Number(nearest.getAttribute("aria-posinset"))) * height);
+    }, position);
     // Drawn on the next rendering update.
     await page.evaluate(
       () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),

@@ -84,9 +84,12 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
 
   // Back where it was left: the same project at the same height in the window.
   const { listTop } = windowed;
+  const restore = useRef(restoredOffset);
   useLayoutEffect(() => {
-    if (restoredOffset !== null) window.scrollTo(0, listTop() + restoredOffset);
-  }, [restoredOffset, listTop]);
+    if (restore.current === null) return;
+    window.scrollTo(0, listTop() + restore.current);
+    restore.current = null;
+  }, [listTop]);
 
   // What the view leaves behind for its next visit: the window's scroll is followed while it is shown.
   const lastScroll = useRef(window.scrollY);

@@ -61,10 +61,10 @@ class ListPaintTest(EditorDriving, DriverTestCase):
         self.assertEqual(len(gray), width * height, "the box lies outside the window")
         return sum(1 for value in gray if value < INK)
 
-    def other_windows(self) -> list:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid), ""],
-                               capture_output=True, text=True).stdout.split()
-        return [window for window in found if window != self.window]
+    def visible_windows(self) -> list:
+        """Every window of the program that is shown (the toolkit keeps a few of its own)."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid), ""],
+                              capture_output=True, text=True).stdout.split()
 
     def test_a_moved_row_is_painted_after_the_window_loses_and_regains_the_focus(self):
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
@@ -79,11 +79,12 @@ class ListPaintTest(EditorDriving, DriverTestCase):
         self.assertTrue(moved, "the project did not move")
 
         # A native message box takes the focus; Escape closes it and the window takes the focus back.
+        before = set(self.visible_windows())
         self.session.run("setTimeout(() => alert('Kelvo'), 0);")
-        boxes = wait_until(self.other_windows, START_TIMEOUT)
+        boxes = wait_until(lambda: [w for w in self.visible_windows() if w not in before], START_TIMEOUT)
         self.assertTrue(boxes, "no message box appeared")
         subprocess.run(["xdotool", "windowfocus", "--sync", boxes[0], "key", "Escape"], check=True)
-        self.assertTrue(wait_until(lambda: not self.other_windows(), START_TIMEOUT),
+        self.assertTrue(wait_until(lambda: not set(boxes) & set(self.visible_windows()), START_TIMEOUT),
                         "the message box stayed open")
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
 

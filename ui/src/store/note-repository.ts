@@ -96,6 +96,10 @@ export class NoteRepository implements NoteStore {
     return this.exclusive((session) => session.listArchived());
   }
 
+  getNoteSummary(id: string): Promise<NoteSummary | null> {
+    return this.exclusive((session) => session.getNoteSummary(id));
+  }
+
   getNote(id: string): Promise<Note | null> {
     return this.exclusive((session) => session.getNote(id));
   }

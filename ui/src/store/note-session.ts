@@ -170,6 +170,12 @@ export class NoteSession {
     return rows.map(rowToArchivedNote);
   }
 
+  /** One note as the lists show it, without its body; null when there is none. */
+  async getNoteSummary(id: string): Promise<NoteSummary | null> {
+    const rows = await this.db.select(`SELECT ${SUMMARY_COLUMNS} FROM notes WHERE id = ? LIMIT 1`, [id]);
+    return rows[0] === undefined ? null : rowToNoteSummary(rows[0]);
+  }
+
   async getNote(id: string): Promise<Note | null> {
     const rows = await this.db.select("SELECT * FROM notes WHERE id = ? LIMIT 1", [id]);
     return rows[0] === undefined ? null : rowToNote(rows[0]);

@@ -58,7 +58,8 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const [memory] = useState(recallProjects);
   const { error, setError, run } = useErrorBanner();
   const lists = useProjectLists(setError, memory?.projects);
-  const { projects, expanded, setExpanded, expandedNow, details, refresh, changeAndRefresh } = lists;
+  const { projects, expanded, setExpanded, expandedNow, details, refresh, refreshNote, changeAndRefresh } =
+    lists;
   const [selected, setSelected] = useState<string | null>(null);
   const [addingProject, setAddingProject] = useState(false);
   const [addingDetail, setAddingDetail] = useState(false);
@@ -147,8 +148,12 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
           await changeAndRefresh(() => noteRepository.moveNote(note.id, direction));
           focusAfter({ noteId: note.id, direction });
         }),
+      // A completion writes its own row only: that row is all there is to read again.
       onToggle: (note: NoteSummary) =>
-        void run(() => changeAndRefresh(() => toggleCompletion(noteRepository, note))),
+        void run(async () => {
+          await toggleCompletion(noteRepository, note);
+          await refreshNote(note.id);
+        }),
       onArchive: (note: NoteSummary) =>
         void run(async () => {
           const expandedAtStart = expandedNow.current;
@@ -161,7 +166,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
           focusAfter("list");
         }),
     }),
-    [run, changeAndRefresh, refresh, expandedNow, changeExpansion, focusAfter],
+    [run, changeAndRefresh, refresh, refreshNote, expandedNow, changeExpansion, focusAfter],
   );
   const undo = () => {
     if (notice === null) return;

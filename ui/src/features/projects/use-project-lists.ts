@@ -72,6 +72,28 @@ export function useProjectLists(setError: (error: string) => void, shownBefore: 
     [setProjects],
   );
 
+  /**
+   * Reads one note again and puts it in place of the one shown: the whole refresh for a change that
+   * writes that one row only (a completion), without reading thousands of unchanged projects.
+   */
+  const refreshNote = useCallback(
+    async (id: string) => {
+      const note = await noteRepository.getNoteSummary(id);
+      // Gone from the list meanwhile (another window of the program): the whole refresh shows it.
+      if (note === null || note.status === "archived") return refresh(expandedNow.current);
+      const replace = (shown: readonly NoteSummary[]) => {
+        const index = shown.findIndex((listed) => listed.id === id);
+        return index === -1 ? shown : keepUnchanged(shown, shown.with(index, note));
+      };
+      setProjectsState(replace);
+      setLoadedDetails((shown) => {
+        const notes = shown === null ? null : replace(shown.notes);
+        return shown === null || notes === null || notes === shown.notes ? shown : { ...shown, notes };
+      });
+    },
+    [refresh],
+  );
+
   /** Runs a change to the store and then the refresh; failures pass to the caller. */
   const changeAndRefresh = useCallback(
     async (change: () => Promise<unknown>) => {
@@ -83,7 +105,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore: 
   );
 
   const details = expanded !== null && loadedDetails?.projectId === expanded ? loadedDetails.notes : null;
-  return { projects, expanded, setExpanded, expandedNow, details, refresh, changeAndRefresh };
+  return { projects, expanded, setExpanded, expandedNow, details, refresh, refreshNote, changeAndRefresh };
 }
 
 function detailsOf(

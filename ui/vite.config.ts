@@ -3,6 +3,8 @@ import { fileURLToPath } from "node:url";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
 
+import { subsetFonts } from "./subset-fonts.ts";
+
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 
 // The host embeds exactly four files: the entry document, one script module, one style sheet and the
@@ -12,7 +14,7 @@ export default defineConfig({
   publicDir: false,
   // The entry document sits in assets/; its "/src/..." script is the page's source folder.
   resolve: { alias: [{ find: /^\/src\//, replacement: here("./src/") }] },
-  plugins: [react()],
+  plugins: [react(), subsetFonts(here("./node_modules/.cache/kelvo-fonts"))],
   server: { port: 1420, strictPort: true, fs: { allow: [here(".")] } },
   build: {
     outDir: here("./dist"),

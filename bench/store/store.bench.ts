@@ -4,7 +4,7 @@ import { beforeAll, bench, describe } from "vitest";
 
 import { archiveNote } from "../../ui/src/store/lifecycle";
 import { NoteRepository } from "../../ui/src/store/note-repository";
-import type { Note } from "../../ui/src/store/records";
+import type { NoteSummary } from "../../ui/src/store/records";
 import { installTestHost } from "../../ui/testing/install-test-host";
 
 const PROJECTS = 1_000;
@@ -13,7 +13,7 @@ const DETAILS = 10;
 installTestHost();
 
 const repo = new NoteRepository();
-let projects: Note[] = [];
+let projects: readonly NoteSummary[] = [];
 
 beforeAll(async () => {
   const started = performance.now();
@@ -32,7 +32,7 @@ beforeAll(async () => {
   );
 });
 
-const project = (index: number): Note => {
+const project = (index: number): NoteSummary => {
   const note = projects[index];
   if (note === undefined) throw new Error(`no project ${index}`);
   return note;

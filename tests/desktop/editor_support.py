@@ -48,8 +48,12 @@ class EditorDriving:
         for values in ([project, None, "Dom", now, now], [detail, project, "Okna", now, now]):
             self.assertIn("ok", session.invoke("plugin:sql|execute",
                                                {"db": DB, "query": insert, "values": values}))
-        # Loaded again so the projects view lists them; a reload from inside the driver's own script
-        # call would not run the page's script, hence the timer.
+        self.reload(session)
+
+    def reload(self, session):
+        """Loads the page again, so that the projects view lists what was written straight into the
+        database. A reload from inside the driver's own script call would not run the page's script,
+        hence the timer."""
         session.run("window.seededBeforeReload = true; setTimeout(() => location.reload(), 0);")
 
         def reloaded():

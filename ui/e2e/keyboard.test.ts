@@ -1,42 +1,10 @@
 // Everything the mouse does, done with keys only: Tab to a control, then Enter, Shift+Enter, Delete
 // or Escape. After each action the focus is somewhere the next key makes sense.
-import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
 import { startKelvo, type Kelvo } from "../testing/kelvo";
+import { focused, tabTo } from "./keys";
 import { noteByTitle, seedProjects } from "./project-seed";
-
-/** What the focused element is, as a test names it. */
-interface Focused {
-  /** Its accessible name: aria-label, or else its text. */
-  name: string;
-  /** The title of the note whose row holds it, if any. */
-  row: string | null;
-  className: string;
-}
-
-function focused(page: Page): Promise<Focused> {
-  return page.evaluate(() => {
-    const element = document.activeElement as HTMLElement | null;
-    const row = element?.closest("[data-note-id]");
-    const rowTitle = row?.querySelector(".row-title-button, .detail-title-button")?.textContent ?? null;
-    return {
-      name: element?.getAttribute("aria-label") ?? element?.textContent?.trim() ?? "",
-      row: rowTitle,
-      className: element?.className ?? "",
-    };
-  });
-}
-
-/** Presses Tab until the focus is on a control named `name` (in the row of `row`, when given). */
-async function tabTo(page: Page, name: string, row?: string): Promise<void> {
-  for (let presses = 0; presses < 60; presses += 1) {
-    await page.keyboard.press("Tab");
-    const now = await focused(page);
-    if (now.name === name && (row === undefined || now.row === row)) return;
-  }
-  throw new Error(`Tab never reached ${name}${row === undefined ? "" : ` in ${row}`}`);
-}
 
 async function startWith(projects: Parameters<typeof seedProjects>[1]): Promise<Kelvo> {
   const kelvo = await startKelvo();

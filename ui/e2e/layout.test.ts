@@ -5,35 +5,12 @@ import { describe, expect, test } from "vitest";
 
 import { startKelvo, VIEWPORTS, type Kelvo } from "../testing/kelvo";
 import { boxOf, isInside, showsAllItsContent, textLines, viewportBox } from "./geometry";
-import { execute, seedProjects } from "./project-seed";
+import { execute, seedManyProjects, seedProjects } from "./project-seed";
+import { projectRowAt } from "./project-list";
 import { screenshotBothSizes } from "./screenshots";
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
 const NOW = "2025-01-02T11:00:00.000Z";
-
-/** `count` projects "Projekt 1" … in one statement: typing or one request each would take minutes. */
-async function seedManyProjects(kelvo: Kelvo, count: number, detailsOfLast = 0): Promise<void> {
-  await execute(
-    kelvo,
-    `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
-     INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at)
-     SELECT printf('00000000-0000-4000-8000-%012d', i), NULL, 'Projekt ' || i, '', i, 'active', ?, ?
-     FROM n`,
-    [count, NOW, NOW],
-  );
-  if (detailsOfLast > 0) {
-    await execute(
-      kelvo,
-      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
-       INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at)
-       SELECT printf('00000000-0000-4000-9000-%012d', i), printf('00000000-0000-4000-8000-%012d', ?),
-              'Detal ' || i, '', i, 'active', ?, ?
-       FROM n`,
-      [detailsOfLast, count, NOW, NOW],
-    );
-  }
-  await kelvo.page.reload();
-}
 
 const LONG_TITLE =
   "Przegląd wszystkich umów najmu, ubezpieczeń i gwarancji sprzętu biurowego przed końcem roku obrotowego";
@@ -52,7 +29,7 @@ const cases: LayoutCase[] = [
     arrange: async (kelvo) => {
       await seedManyProjects(kelvo, 40);
       const { page } = kelvo;
-      await button(page, "Projekt 40").waitFor();
+      await button(page, "Projekt 1").waitFor();
       // The page's connection; an update refused makes the next change fail.
       await execute(
         kelvo,
@@ -74,18 +51,15 @@ const cases: LayoutCase[] = [
     arrange: async (kelvo) => {
       await seedManyProjects(kelvo, 1234, 12);
       const { page } = kelvo;
-      const last = page.locator(".project-row").last();
-      await last.scrollIntoViewIfNeeded();
+      const last = await projectRowAt(page, 1234);
       await last.getByRole("button", { name: "Rozwiń projekt" }).click();
-      await button(page, "Detal 12").waitFor();
+      await button(page, "Detal 1").waitFor();
     },
     check: async ({ page }) => {
       for (const position of [1, 1000, 1234]) {
-        const row = page.locator(".project-row").nth(position - 1);
-        await row.scrollIntoViewIfNeeded();
+        const row = await projectRowAt(page, position);
         const badge = row.locator(".position-badge");
-        // A block scrolled into view is drawn on the next rendering update, not at once.
-        await expect.poll(() => badge.innerText()).toBe(String(position));
+        expect(await badge.innerText()).toBe(String(position));
         expect(await showsAllItsContent(badge)).toBe(true);
         const badgeBox = await boxOf(badge);
         // Before the order buttons, and where every other row has its badge.
@@ -93,8 +67,9 @@ const cases: LayoutCase[] = [
         const first = await boxOf(page.locator(".position-badge").first());
         expect(badgeBox.left).toBeCloseTo(first.left, 0);
       }
+      await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
       const number = page.locator(".detail-row").last().locator(".detail-number");
-      await number.scrollIntoViewIfNeeded();
+      // The rows at the end are drawn on the rendering update after the scroll.
       await expect.poll(() => number.innerText()).toMatch(/^1234\.\s?12$/);
       expect(await showsAllItsContent(number)).toBe(true);
       const orderButtons = page.locator(".detail-row").last().locator(".order-buttons");

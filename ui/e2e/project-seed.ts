@@ -47,3 +47,32 @@ export async function noteByTitle(kelvo: Kelvo, title: string): Promise<Record<s
   if (rows.length !== 1) throw new Error(`expected one note titled ${title}, found ${rows.length}`);
   return rows[0] as Record<string, unknown>;
 }
+
+const SEEDED_AT = "2025-01-02T11:00:00.000Z";
+
+/**
+ * `count` projects "Projekt 1" … and `detailsOfLast` details "Detal 1" … of the last, in two statements:
+ * typing them, or one request each, would take minutes.
+ */
+export async function seedManyProjects(kelvo: Kelvo, count: number, detailsOfLast = 0): Promise<void> {
+  await execute(
+    kelvo,
+    `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+     INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at)
+     SELECT printf('00000000-0000-4000-8000-%012d', i), NULL, 'Projekt ' || i, '', i, 'active', ?, ?
+     FROM n`,
+    [count, SEEDED_AT, SEEDED_AT],
+  );
+  if (detailsOfLast > 0) {
+    await execute(
+      kelvo,
+      `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
+       INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at)
+       SELECT printf('00000000-0000-4000-9000-%012d', i), printf('00000000-0000-4000-8000-%012d', ?),
+              'Detal ' || i, '', i, 'active', ?, ?
+       FROM n`,
+      [detailsOfLast, count, SEEDED_AT, SEEDED_AT],
+    );
+  }
+  await kelvo.page.reload();
+}

@@ -4,6 +4,7 @@ import type { Page } from "playwright-core";
 import { expect, test } from "vitest";
 
 import { startKelvo } from "../testing/kelvo";
+import { projectRowAt } from "./project-list";
 import { execute, noteByTitle, seedProjects, type SeedProject } from "./project-seed";
 import { screenshotBothSizes } from "./screenshots";
 
@@ -22,7 +23,8 @@ test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list 
   await execute(kelvo, "UPDATE notes SET body = ? WHERE id = ?", ["Karmić żółwia mleczem i sałatą.", turtle]);
 
   // The list as the user left it: a project expanded, a detail selected, scrolled down.
-  await button(page, "Ogród").click();
+  await button(page, "Projekt 1").waitFor();
+  await (await projectRowAt(page, 18)).getByRole("button", { name: "Ogród", exact: true }).click();
   await button(page, "Kompost").click();
   await page.mouse.wheel(0, 400);
   await expect.poll(() => page.evaluate(() => window.scrollY)).toBeGreaterThan(0);

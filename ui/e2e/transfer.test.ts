@@ -166,7 +166,8 @@ describe("the exchange file", () => {
     expect(await rows(kelvo)).toEqual(before);
     expect(await reloaded()).toBe(false);
     // The carried message goes to the diagnostic log, never into the box.
-    expect(kelvo.pageErrors).toEqual([expect.stringMatching(/^Kelvo: .+/) as string]);
+    // The log line reaches the test by another road than the message box, sometimes after it.
+    await expect.poll(() => kelvo.pageErrors).toEqual([expect.stringMatching(/^Kelvo: .+/) as string]);
   });
 });
 
@@ -232,7 +233,10 @@ describe("the database copy", () => {
       .toEqual([
         "Nie udało się zaimportować bazy. Aktualna baza nie została podmieniona bez kopii zapasowej.",
       ]);
-    expect(kelvo.pageErrors).toEqual(["Kelvo: Wybrany plik nie wygląda jak baza SQLite Kelvo."]);
+    // The log line reaches the test by another road than the message box, sometimes after it.
+    await expect
+      .poll(() => kelvo.pageErrors)
+      .toEqual(["Kelvo: Wybrany plik nie wygląda jak baza SQLite Kelvo."]);
     await kelvo.page.reload();
     await expect.poll(() => projectTitles(kelvo)).toEqual(["Przeprowadzka"]);
   });
@@ -248,7 +252,10 @@ describe("a file that cannot be written", () => {
     await seed(kelvo);
     await choose(kelvo, entry);
     await expect.poll(() => messages(kelvo)).toEqual([failed]);
-    expect(kelvo.pageErrors).toEqual([expect.stringMatching(/^Kelvo: Nie udało się zapisać .+/) as string]);
+    // The log line reaches the test by another road than the message box, sometimes after it.
+    await expect
+      .poll(() => kelvo.pageErrors)
+      .toEqual([expect.stringMatching(/^Kelvo: Nie udało się zapisać .+/) as string]);
   });
 });
 

@@ -1,7 +1,7 @@
 // The main view: the projects, and the search over them when it is open. The projects stay built
 // while the search covers them, and both stay built while the editor opened from a result covers
 // them, so that closing the search brings back the list exactly as it was, scrolled as it was.
-import { useEffect, useLayoutEffect, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
 
 import { ProjectsView, type ProjectsViewHandle } from "../features/projects/projects-view";
 import { SearchPanel } from "../features/search/search-panel";
@@ -43,6 +43,9 @@ export function MainView(props: MainViewProps) {
     window.scrollTo(0, scroll.current[shown]);
   }, [shown]);
 
+  // Stable, so the rows of the projects keep their handlers.
+  const openFromList = useCallback((noteId: string) => onOpenEditor(noteId, false), [onOpenEditor]);
+
   const openResult = (result: SearchResult) => {
     if (result.archived) {
       onShowArchived(result.id);
@@ -64,11 +67,7 @@ export function MainView(props: MainViewProps) {
           onOpen={openResult}
         />
       )}
-      <ProjectsView
-        hidden={shown !== "list"}
-        ref={projects}
-        onOpenEditor={(noteId) => onOpenEditor(noteId, false)}
-      />
+      <ProjectsView hidden={shown !== "list"} ref={projects} onOpenEditor={openFromList} />
     </div>
   );
 }

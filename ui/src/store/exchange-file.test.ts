@@ -14,7 +14,7 @@ const PROJECT_ID = "0b6f6c1e-8a4d-4c1b-9d43-5f2e7a1c3b90";
 
 // The fixture's records, their members deliberately out of order and with a member the file must not
 // carry, as the archive listing would hand them over.
-const project: ArchivedNote = {
+const project: Note & Pick<ArchivedNote, "parentTitle"> = {
   parentTitle: null,
   status: "completed",
   archivedAt: null,

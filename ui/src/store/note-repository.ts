@@ -9,7 +9,7 @@ import type { DatabaseHandle } from "../lib/database-handle";
 import { mergeSyncData, type MergeProgress, type MergeSummary, type SyncData } from "./merge-sync-data";
 import { NoteSession, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";
-import type { ArchivedNote, Note, Tombstone } from "./records";
+import type { ArchivedNote, Note, NoteSummary, Tombstone } from "./records";
 import type { MoveDirection } from "./reorder-siblings";
 import type { SearchPage } from "./search-results";
 import { SharedConnection } from "./shared-connection";
@@ -84,16 +84,20 @@ export class NoteRepository implements NoteStore {
     return this.exclusive((session) => session.listTombstones());
   }
 
-  listActiveProjects(): Promise<Note[]> {
+  listActiveProjects(): Promise<NoteSummary[]> {
     return this.exclusive((session) => session.listActiveProjects());
   }
 
-  listChildren(parentId: string, includeArchived = false): Promise<Note[]> {
+  listChildren(parentId: string, includeArchived = false): Promise<NoteSummary[]> {
     return this.exclusive((session) => session.listChildren(parentId, includeArchived));
   }
 
   listArchived(): Promise<ArchivedNote[]> {
     return this.exclusive((session) => session.listArchived());
+  }
+
+  getNoteSummary(id: string): Promise<NoteSummary | null> {
+    return this.exclusive((session) => session.getNoteSummary(id));
   }
 
   getNote(id: string): Promise<Note | null> {

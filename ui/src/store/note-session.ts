@@ -8,9 +8,11 @@ import {
   isProject,
   rowToArchivedNote,
   rowToNote,
+  rowToNoteSummary,
   rowToTombstone,
   type ArchivedNote,
   type Note,
+  type NoteSummary,
   type Tombstone,
 } from "./records";
 import { NoteGoneError } from "./note-gone-error";
@@ -46,6 +48,10 @@ function columnsAfterId(note: Note): SqlValue[] {
     note.archivedAt,
   ];
 }
+
+/** The columns of a listing: all but `body`, which only the editor needs. */
+const SUMMARY_COLUMNS =
+  "id, parent_id, title, sort_order, status, created_at, updated_at, completed_at, archived_at";
 
 /** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
 export const ROWS_PER_STATEMENT = 500;
@@ -137,28 +143,37 @@ export class NoteSession {
     return rows.map(rowToTombstone);
   }
 
-  async listActiveProjects(): Promise<Note[]> {
+  async listActiveProjects(): Promise<NoteSummary[]> {
     const rows = await this.db.select(
-      "SELECT * FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC",
+      `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
     );
-    return rows.map(rowToNote);
+    return rows.map(rowToNoteSummary);
   }
 
-  async listChildren(parentId: string, includeArchived = false): Promise<Note[]> {
+  async listChildren(parentId: string, includeArchived = false): Promise<NoteSummary[]> {
     const rows = await this.db.select(
       includeArchived
-        ? "SELECT * FROM notes WHERE parent_id = ? ORDER BY sort_order ASC, created_at ASC"
-        : "SELECT * FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC",
+        ? `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id = ? ORDER BY sort_order ASC, created_at ASC`
+        : `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
       [parentId],
     );
-    return rows.map(rowToNote);
+    return rows.map(rowToNoteSummary);
   }
 
   async listArchived(): Promise<ArchivedNote[]> {
+    const columns = SUMMARY_COLUMNS.split(", ")
+      .map((column) => `child.${column}`)
+      .join(", ");
     const rows = await this.db.select(
-      "SELECT child.*, parent.title AS parent_title FROM notes child LEFT JOIN notes parent ON child.parent_id = parent.id WHERE child.status = 'archived' ORDER BY child.archived_at DESC, child.updated_at DESC",
+      `SELECT ${columns}, parent.title AS parent_title FROM notes child LEFT JOIN notes parent ON child.parent_id = parent.id WHERE child.status = 'archived' ORDER BY child.archived_at DESC, child.updated_at DESC`,
     );
     return rows.map(rowToArchivedNote);
+  }
+
+  /** One note as the lists show it, without its body; null when there is none. */
+  async getNoteSummary(id: string): Promise<NoteSummary | null> {
+    const rows = await this.db.select(`SELECT ${SUMMARY_COLUMNS} FROM notes WHERE id = ? LIMIT 1`, [id]);
+    return rows[0] === undefined ? null : rowToNoteSummary(rows[0]);
   }
 
   async getNote(id: string): Promise<Note | null> {
@@ -226,14 +241,14 @@ export class NoteSession {
   }
 
   /** Archives each note; the caller holds the transaction. */
-  async archiveMany(notes: readonly Note[], t: string): Promise<void> {
+  async archiveMany(notes: readonly NoteSummary[], t: string): Promise<void> {
     for (const note of notes) {
       await this.db.execute(...statusUpdate(note.id, archivedFields(note, t)));
     }
   }
 
   /** Restores each note to "completed" or "active" by its completion time; the caller holds the transaction. */
-  async restoreMany(notes: readonly Note[], t: string): Promise<void> {
+  async restoreMany(notes: readonly NoteSummary[], t: string): Promise<void> {
     for (const note of notes) {
       await this.db.execute(...statusUpdate(note.id, restoredFields(note, t)));
     }

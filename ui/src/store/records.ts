@@ -18,8 +18,14 @@ export interface Note {
   archivedAt: string | null;
 }
 
+/**
+ * A note as the lists show it: every field but the body, which only the editor reads. A list of
+ * thousands of notes need not carry their bodies.
+ */
+export type NoteSummary = Omit<Note, "body">;
+
 /** A note of the archive listing, with the title of its project (null for a project). */
-export interface ArchivedNote extends Note {
+export interface ArchivedNote extends NoteSummary {
   parentTitle: string | null;
 }
 
@@ -30,11 +36,14 @@ export interface Tombstone {
 }
 
 export function rowToNote(row: SqlRow): Note {
+  return { ...rowToNoteSummary(row), body: row.body as string };
+}
+
+export function rowToNoteSummary(row: SqlRow): NoteSummary {
   return {
     id: row.id as string,
     parentId: (row.parent_id ?? null) as string | null,
     title: row.title as string,
-    body: row.body as string,
     sortOrder: row.sort_order as number,
     status: row.status as NoteStatus,
     createdAt: row.created_at as string,
@@ -45,7 +54,7 @@ export function rowToNote(row: SqlRow): Note {
 }
 
 export function rowToArchivedNote(row: SqlRow): ArchivedNote {
-  return { ...rowToNote(row), parentTitle: (row.parent_title ?? null) as string | null };
+  return { ...rowToNoteSummary(row), parentTitle: (row.parent_title ?? null) as string | null };
 }
 
 export function rowToTombstone(row: SqlRow): Tombstone {

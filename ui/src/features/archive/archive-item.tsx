@@ -1,4 +1,6 @@
 // One entry of the archive: title, kind line, the two actions and the four dates.
+import type { CSSProperties } from "react";
+
 import { DateMeta } from "../../controls/date-meta";
 import { RotateCounterClockwiseIcon, TrashIcon } from "../../controls/icons";
 import type { ArchivedNote } from "../../store/records";
@@ -6,18 +8,31 @@ import { kindLine } from "./kind-line";
 
 interface ArchiveItemProps {
   item: ArchivedNote;
+  /** Its place in the whole list, counted from 1, and the list's length. */
+  position: number;
+  count: number;
+  /** Where the windowed list draws it, and how it is measured. */
+  placement: {
+    ref: (element: Element | null) => void;
+    "data-index": number;
+    style: CSSProperties;
+  };
   /** The note the archive was opened for: it can take the focus and is marked. */
   focusTarget?: boolean;
-  onRestore: () => void;
-  onDelete: () => void;
+  onRestore: (item: ArchivedNote) => void;
+  onDelete: (item: ArchivedNote) => void;
 }
 
-export function ArchiveItem({ item, focusTarget = false, onRestore, onDelete }: ArchiveItemProps) {
+export function ArchiveItem(props: ArchiveItemProps) {
+  const { item, position, count, placement, focusTarget = false, onRestore, onDelete } = props;
   return (
     <li
       className={focusTarget ? "archive-item is-selected" : "archive-item"}
       data-note-id={item.id}
       tabIndex={focusTarget ? -1 : undefined}
+      aria-setsize={count}
+      aria-posinset={position}
+      {...placement}
     >
       <div className="archive-item-main">
         <div className="archive-item-title">
@@ -25,11 +40,11 @@ export function ArchiveItem({ item, focusTarget = false, onRestore, onDelete }: 
           <p className="archive-kind">{kindLine(item)}</p>
         </div>
         <div className="archive-actions">
-          <button type="button" className="secondary-button with-icon" onClick={onRestore}>
+          <button type="button" className="secondary-button with-icon" onClick={() => onRestore(item)}>
             <RotateCounterClockwiseIcon size={16} />
             Przywróć
           </button>
-          <button type="button" className="danger-button with-icon" onClick={onDelete}>
+          <button type="button" className="danger-button with-icon" onClick={() => onDelete(item)}>
             <TrashIcon size={16} />
             Usuń trwale
           </button>

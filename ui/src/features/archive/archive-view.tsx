@@ -1,11 +1,14 @@
 // The archive: every archived project and detail with its dates, to be restored or deleted for good
-// after a confirmation. The list is loaded once per visit and again after each restore or deletion.
-import { useEffect, useRef, useState } from "react";
+// after a confirmation. The list is loaded once per visit and again after each restore or deletion,
+// and drawn windowed: only the entries near the window are built.
+import { useEffect, useMemo, useRef, useState } from "react";
 
+import { keepUnchanged } from "../../lib/keep-unchanged";
 import { logFailure } from "../../lib/diagnostic-log";
 import { BackButton } from "../../controls/back-button";
 import { ConfirmDialog } from "../../controls/confirm-dialog";
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
+import { useWindowedList } from "../../controls/use-windowed-list";
 import { restoreNote } from "../../store/lifecycle";
 import { noteRepository } from "../../store/note-repository";
 import { ParentArchivedError } from "../../store/parent-archived-error";
@@ -13,6 +16,10 @@ import type { ArchivedNote } from "../../store/records";
 import { ArchiveItem } from "./archive-item";
 
 export const LOAD_ARCHIVE_FAILED = "Nie udało się wczytać archiwum.";
+
+/** An entry before it is measured: title, kind line, and the dates in one row. */
+const ESTIMATED_ITEM_HEIGHT = 112;
+const estimateSize = () => ESTIMATED_ITEM_HEIGHT;
 
 interface ArchiveViewProps {
   onBack: () => void;
@@ -22,7 +29,9 @@ interface ArchiveViewProps {
 
 export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
   const { error, setError, run } = useErrorBanner();
-  const [items, setItems] = useState<ArchivedNote[]>([]);
+  const [items, setItemsState] = useState<readonly ArchivedNote[]>([]);
+  const setItems = (loaded: readonly ArchivedNote[]) =>
+    setItemsState((shown) => keepUnchanged(shown, loaded));
   const [pendingDeletion, setPendingDeletion] = useState<ArchivedNote | null>(null);
 
   useEffect(() => {
@@ -41,15 +50,27 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
     };
   }, [setError]);
 
+  const keys = useMemo(() => items.map((item) => item.id), [items]);
+  const windowed = useWindowedList<HTMLUListElement>({
+    keys,
+    estimateSize,
+    gap: 10,
+    paddingStart: 14,
+    paddingEnd: 24,
+  });
+  const { listRef, listProps, rows, rowProps, scrollToKey } = windowed;
+
+  // The note the archive was opened for: scrolled to once listed, focused once drawn.
   const list = useRef<HTMLUListElement>(null);
-  const focused = useRef(false);
+  const focused = useRef<"no" | "scrolled" | "yes">("no");
   useEffect(() => {
-    if (focused.current || focusNoteId === undefined) return;
+    if (focused.current === "yes" || focusNoteId === undefined) return;
+    if (focused.current === "no" && scrollToKey(focusNoteId)) focused.current = "scrolled";
     const item = list.current?.querySelector<HTMLElement>(`[data-note-id="${CSS.escape(focusNoteId)}"]`);
     if (!item) return;
-    focused.current = true;
-    item.focus();
-  }, [items, focusNoteId]);
+    focused.current = "yes";
+    item.focus({ preventScroll: true });
+  });
 
   const reload = async () => setItems(await noteRepository.listArchived());
 
@@ -86,16 +107,32 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
       {items.length === 0 ? (
         <p className="empty-state">Archiwum jest puste.</p>
       ) : (
-        <ul ref={list} className="archive-list" aria-label="Archiwum">
-          {items.map((item) => (
-            <ArchiveItem
-              key={item.id}
-              item={item}
-              focusTarget={item.id === focusNoteId}
-              onRestore={() => restore(item)}
-              onDelete={() => setPendingDeletion(item)}
-            />
-          ))}
+        <ul
+          ref={(element) => {
+            list.current = element;
+            listRef(element);
+          }}
+          className="archive-list"
+          aria-label="Archiwum"
+          {...listProps}
+        >
+          {rows.map((row) => {
+            const item = items[row.index];
+            return (
+              item !== undefined && (
+                <ArchiveItem
+                  key={item.id}
+                  item={item}
+                  position={row.index + 1}
+                  count={items.length}
+                  placement={rowProps(row)}
+                  focusTarget={item.id === focusNoteId}
+                  onRestore={restore}
+                  onDelete={setPendingDeletion}
+                />
+              )
+            );
+          })}
         </ul>
       )}
       {pendingDeletion !== null && (

@@ -4,11 +4,11 @@ import { memo } from "react";
 import { ChevronDownIcon, ChevronUpIcon } from "../../controls/icons";
 import { OrderButtons } from "../../controls/order-buttons";
 import { StatusButton } from "../../controls/status-button";
-import type { Note } from "../../store/records";
-import type { NoteActions } from "./details-panel";
+import type { NoteSummary } from "../../store/records";
+import type { NoteActions } from "./note-actions";
 
 interface ProjectRowProps extends NoteActions {
-  project: Note;
+  project: NoteSummary;
   index: number;
   count: number;
   expanded: boolean;
@@ -16,19 +16,10 @@ interface ProjectRowProps extends NoteActions {
 }
 
 /**
- * A refresh replaces every note with a new record; a row whose shown fields and handlers are unchanged
- * is not rendered again, which keeps a refresh of a long list cheap. Its handlers read only the
- * note's id and status, which are compared.
+ * A refresh keeps an unchanged note the same object, and the handlers are stable, so only the rows
+ * whose note, place or expansion changed render again.
  */
-export const ProjectRow = memo(ProjectRowContent, (before, after) =>
-  (Object.keys(after) as (keyof ProjectRowProps)[]).every((key) =>
-    key === "project" ? sameShownNote(before.project, after.project) : before[key] === after[key],
-  ),
-);
-
-function sameShownNote(before: Note, after: Note): boolean {
-  return before.id === after.id && before.title === after.title && before.status === after.status;
-}
+export const ProjectRow = memo(ProjectRowContent);
 
 function ProjectRowContent({
   project,

@@ -8,6 +8,7 @@ import "../../../testing/dom";
 import { noteRepository } from "../../store/note-repository";
 import { clearDatabase, rawExecute, rawSelect } from "../../../testing/store-fixtures";
 import { installTestHost } from "../../../testing/install-test-host";
+import { forgetProjects } from "./projects-memory";
 import { ProjectsView } from "./projects-view";
 
 installTestHost();
@@ -29,6 +30,8 @@ const titles = async () =>
 // Real host round trips: generous time on a busy machine.
 describe("ProjectsView", { timeout: 20_000 }, () => {
   beforeEach(async () => {
+    // Each test is a fresh start of the interface, with nothing kept from an earlier view.
+    forgetProjects();
     await noteRepository.openDatabase();
     await clearDatabase();
   });

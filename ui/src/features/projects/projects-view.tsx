@@ -1,22 +1,39 @@
 // The start view: the ordered projects, at most one expanded with its details, and the forms and
-// notice around them. Every change goes to the store and ends with a reload of both lists.
-import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from "react";
+// notice around them. Every change goes to the store and ends with a reload of both lists. The list is
+// windowed: only the rows near the window are drawn, numbered from the whole list.
+import {
+  useCallback,
+  useEffect,
+  useImperativeHandle,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type Ref,
+} from "react";
 
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
-import { logFailure } from "../../lib/diagnostic-log";
 import { InlineTitleForm } from "../../controls/inline-title-form";
 import { PlusIcon } from "../../controls/icons";
 import { Toast } from "../../controls/toast";
+import { useWindowedList } from "../../controls/use-windowed-list";
+import { logFailure } from "../../lib/diagnostic-log";
 import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycle";
 import { noteRepository } from "../../store/note-repository";
-import type { Note } from "../../store/records";
+import type { NoteSummary } from "../../store/records";
 import type { MoveDirection } from "../../store/reorder-siblings";
-import { DetailsPanel, type NoteActions } from "./details-panel";
+import { DetailRow } from "./detail-row";
+import { DetailsPanel, DetailsPanelEnd } from "./details-panel";
+import { buildListRows, estimatedHeight, panelEndKey, type ListRow } from "./list-rows";
+import type { NoteActions } from "./note-actions";
 import { ProjectRow } from "./project-row";
+import { recallProjects, rememberProjects, type ProjectsMemory } from "./projects-memory";
 import { useFocusAfterAction } from "./use-focus-after-action";
 import { LOAD_PROJECTS_FAILED, useProjectLists } from "./use-project-lists";
 
 const ARCHIVED_NOTICE = "Przeniesiono do archiwum";
+/** The bottom margin of the details panel, below its last row. */
+const PANEL_BOTTOM_MARGIN = 12;
 
 /** The undo notice of the latest archive; `shown` counts archives so a new one restarts its timer. */
 interface Notice {
@@ -37,15 +54,70 @@ export interface ProjectsViewHandle {
 }
 
 export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsViewProps) {
+  // What the view left behind the last time, read once: the list is drawn from it at once.
+  const [memory] = useState(recallProjects);
   const { error, setError, run } = useErrorBanner();
-  const lists = useProjectLists(setError);
-  const { projects, expanded, setExpanded, expandedNow, details, refresh, changeAndRefresh } = lists;
+  const lists = useProjectLists(setError, memory?.projects);
+  const { projects, expanded, setExpanded, expandedNow, details, refresh, refreshNote, changeAndRefresh } =
+    lists;
   const [selected, setSelected] = useState<string | null>(null);
   const [addingProject, setAddingProject] = useState(false);
   const [addingDetail, setAddingDetail] = useState(false);
   const [notice, setNotice] = useState<Notice | null>(null);
   const listRef = useRef<HTMLElement>(null);
   const focusAfter = useFocusAfterAction(listRef);
+
+  const rows = useMemo(() => buildListRows(projects, expanded, details), [projects, expanded, details]);
+  const keys = useMemo(() => rows.map((row) => row.key), [rows]);
+  const estimateSize = useCallback(
+    (key: string, index: number) => memory?.sizes.get(key) ?? estimatedHeight(rows[index]),
+    [memory, rows],
+  );
+  const [restoredOffset] = useState(() =>
+    memory === null ? null : offsetOfAnchor(memory, rows, estimateSize),
+  );
+  const windowed = useWindowedList<HTMLDivElement>({
+    keys,
+    estimateSize,
+    hidden,
+    ...(memory !== null && restoredOffset !== null ? { initialScroll: memory.listTop + restoredOffset } : {}),
+  });
+
+  // Back where it was left: the same project at the same height in the window.
+  const { listTop } = windowed;
+  const restore = useRef(restoredOffset);
+  useLayoutEffect(() => {
+    if (restore.current === null) return;
+    window.scrollTo(0, listTop() + restore.current);
+    restore.current = null;
+  }, [listTop]);
+
+  // What the view leaves behind for its next visit: the window's scroll is followed while it is shown.
+  const lastScroll = useRef(window.scrollY);
+  useEffect(() => {
+    if (hidden) return;
+    const follow = () => {
+      lastScroll.current = window.scrollY;
+    };
+    window.addEventListener("scroll", follow, { passive: true });
+    return () => window.removeEventListener("scroll", follow);
+  }, [hidden]);
+  const leaving = useRef<() => ProjectsMemory>(null);
+  const { measuredSizes, rowAt } = windowed;
+  useEffect(() => {
+    leaving.current = () => ({
+      projects,
+      sizes: measuredSizes(),
+      listTop: listTop(),
+      anchor: anchorAt(rows, rowAt, lastScroll.current - listTop()),
+    });
+  });
+  useEffect(
+    () => () => {
+      if (leaving.current !== null) rememberProjects(leaving.current());
+    },
+    [],
+  );
 
   const changeExpansion = useCallback(
     (projectId: string | null) => {
@@ -60,17 +132,29 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     [changeExpansion, expandedNow],
   );
 
+  // A row scrolled to once the lists that hold it are drawn: a project revealed or just added.
+  const scrollTarget = useRef<string | null>(null);
+  const { scrollToKey } = windowed;
+  useEffect(() => {
+    if (hidden || scrollTarget.current === null) return;
+    if (scrollToKey(scrollTarget.current)) scrollTarget.current = null;
+  });
+
   // Stable, so that a refresh re-renders only the rows whose note changed.
   const noteActions: NoteActions = useMemo(
     () => ({
-      onMove: (note: Note, direction: MoveDirection) =>
+      onMove: (note: NoteSummary, direction: MoveDirection) =>
         void run(async () => {
           await changeAndRefresh(() => noteRepository.moveNote(note.id, direction));
           focusAfter({ noteId: note.id, direction });
         }),
-      onToggle: (note: Note) =>
-        void run(() => changeAndRefresh(() => toggleCompletion(noteRepository, note))),
-      onArchive: (note: Note) =>
+      // A completion writes its own row only: that row is all there is to read again.
+      onToggle: (note: NoteSummary) =>
+        void run(async () => {
+          await toggleCompletion(noteRepository, note);
+          await refreshNote(note.id);
+        }),
+      onArchive: (note: NoteSummary) =>
         void run(async () => {
           const expandedAtStart = expandedNow.current;
           const archived = await archiveNote(noteRepository, note.id);
@@ -82,7 +166,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
           focusAfter("list");
         }),
     }),
-    [run, changeAndRefresh, refresh, expandedNow, changeExpansion, focusAfter],
+    [run, changeAndRefresh, refresh, refreshNote, expandedNow, changeExpansion, focusAfter],
   );
   const undo = () => {
     if (notice === null) return;
@@ -103,30 +187,23 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     wasHidden.current = hidden;
   }, [hidden, refresh, expandedNow, setError]);
 
-  const pendingReveal = useRef<string | null>(null);
   useImperativeHandle(
     ref,
     () => ({
       reveal: (projectId: string) => {
         if (expandedNow.current !== projectId) changeExpansion(projectId);
-        pendingReveal.current = projectId;
+        scrollTarget.current = projectId;
       },
     }),
     [changeExpansion, expandedNow],
   );
-  useEffect(() => {
-    if (hidden || pendingReveal.current === null) return;
-    listRef.current
-      ?.querySelector(`[data-project-id="${CSS.escape(pendingReveal.current)}"]`)
-      ?.scrollIntoView({ block: "nearest" });
-    pendingReveal.current = null;
-  });
 
   const saveProject = (title: string) =>
     run(() =>
       changeAndRefresh(async () => {
-        await noteRepository.createNote(null, title);
+        const created = await noteRepository.createNote(null, title);
         setAddingProject(false);
+        scrollTarget.current = created.id;
       }),
     );
   const saveDetail = (projectId: string) => (title: string) =>
@@ -136,40 +213,93 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
         setAddingDetail(false);
       }),
     );
+  const startAddingDetail = useCallback(() => setAddingDetail(true), []);
+  const cancelAddingDetail = useCallback(() => setAddingDetail(false), []);
 
+  const renderRow = (row: ListRow) => {
+    switch (row.kind) {
+      case "project":
+        return (
+          <div
+            role="listitem"
+            aria-setsize={projects.length}
+            aria-posinset={row.index + 1}
+            className="project-block"
+            data-project-id={row.project.id}
+          >
+            <ProjectRow
+              project={row.project}
+              index={row.index}
+              count={projects.length}
+              expanded={row.project.id === expanded}
+              onToggleExpansion={toggleExpansion}
+              {...noteActions}
+            />
+          </div>
+        );
+      case "detail": {
+        const count = details?.length ?? 0;
+        const last = row.index === count - 1 && !addingDetail;
+        return (
+          <div
+            role="listitem"
+            aria-level={2}
+            aria-setsize={count}
+            aria-posinset={row.index + 1}
+            className={`details-panel-row${row.index === 0 ? " is-first" : ""}${last ? " is-last" : ""}`}
+          >
+            <DetailRow
+              detail={row.detail}
+              projectPosition={row.projectPosition}
+              index={row.index}
+              count={count}
+              selected={row.detail.id === selected}
+              onSelect={setSelected}
+              onOpenEditor={onOpenEditor}
+              {...noteActions}
+            />
+          </div>
+        );
+      }
+      case "panel-end":
+        return (
+          <div className={`details-panel-end${details?.length === 0 ? " is-first" : ""}`}>
+            <DetailsPanelEnd
+              adding={addingDetail}
+              onStartAdding={startAddingDetail}
+              onSaveDetail={saveDetail(row.projectId)}
+              onCancelAdding={cancelAddingDetail}
+            />
+          </div>
+        );
+    }
+  };
+
+  const { listRef: drawnListRef, listProps, rows: drawnRows, rowProps, spanOfKey } = windowed;
+  const panel = expanded !== null && details !== null ? panelSpan(spanOfKey, details, expanded) : null;
   return (
     <main className="main-view" hidden={hidden}>
       <ErrorBanner error={error} />
       <section className="project-list" aria-label="Projekty" ref={listRef} tabIndex={-1}>
-        {projects.map((project, index) => {
-          const isExpanded = project.id === expanded;
-          return (
-            <div key={project.id} className="project-block" data-project-id={project.id}>
-              <ProjectRow
-                project={project}
-                index={index}
-                count={projects.length}
-                expanded={isExpanded}
-                onToggleExpansion={toggleExpansion}
-                {...noteActions}
-              />
-              {isExpanded && details !== null && (
-                <DetailsPanel
-                  projectPosition={index + 1}
-                  details={details}
-                  selectedId={selected}
-                  onSelect={setSelected}
-                  onOpenEditor={onOpenEditor}
-                  adding={addingDetail}
-                  onStartAdding={() => setAddingDetail(true)}
-                  onSaveDetail={saveDetail(project.id)}
-                  onCancelAdding={() => setAddingDetail(false)}
-                  {...noteActions}
-                />
-              )}
-            </div>
-          );
-        })}
+        <div role="list" ref={drawnListRef} {...listProps}>
+          {panel !== null && !hidden && (
+            <DetailsPanel
+              top={panel.top}
+              bottom={panel.bottom}
+              hasDetails={details !== null && details.length > 0}
+            />
+          )}
+          {drawnRows.map((virtualRow) => {
+            const row = rows[virtualRow.index];
+            if (row === undefined) return null;
+            const { ref: measure, ...placement } = rowProps(virtualRow);
+            return (
+              <div key={row.key} ref={measure} {...placement}>
+                {renderRow(row)}
+              </div>
+            );
+          })}
+        </div>
       </section>
       <div className="bottom-action">
         {addingProject ? (
@@ -196,4 +326,52 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
       )}
     </main>
   );
+}
+
+type Windowed = ReturnType<typeof useWindowedList<HTMLDivElement>>;
+
+/** The panel's edges in the list: from its first row to the end of its last, less the margin below. */
+function panelSpan(spanOfKey: Windowed["spanOfKey"], details: readonly NoteSummary[], projectId: string) {
+  const first = spanOfKey(details[0]?.id ?? panelEndKey(projectId));
+  const end = spanOfKey(panelEndKey(projectId));
+  if (first === undefined || end === undefined) return null;
+  return { top: first.start, bottom: end.end - PANEL_BOTTOM_MARGIN };
+}
+
+/** The project at the top of the window and how far above the window its row starts. */
+function anchorAt(
+  rows: readonly ListRow[],
+  rowAt: Windowed["rowAt"],
+  offset: number,
+): ProjectsMemory["anchor"] {
+  const top = rowAt(Math.max(0, offset));
+  const row = top === undefined ? undefined : rows[top.index];
+  if (top === undefined || row === undefined) return null;
+  // Under a project's details, its row comes back at the top: the details are gone on return.
+  if (row.kind !== "project") return { projectId: projectOfRow(rows, top.index), above: 0 };
+  return { projectId: row.project.id, above: Math.max(0, offset - top.start) };
+}
+
+function projectOfRow(rows: readonly ListRow[], index: number): string {
+  for (let at = index; at >= 0; at -= 1) {
+    const row = rows[at];
+    if (row?.kind === "project") return row.project.id;
+  }
+  return "";
+}
+
+/** The remembered anchor's offset in the list, from the sizes known before anything is drawn. */
+function offsetOfAnchor(
+  memory: ProjectsMemory,
+  rows: readonly ListRow[],
+  estimateSize: (key: string, index: number) => number,
+): number | null {
+  const anchor = memory.anchor;
+  if (anchor === null) return null;
+  let offset = 0;
+  for (const [index, row] of rows.entries()) {
+    if (row.key === anchor.projectId) return offset + anchor.above;
+    offset += estimateSize(row.key, index);
+  }
+  return null;
 }

@@ -1,10 +1,12 @@
 // The two lists the projects view shows, loaded from the store: the projects, and the details of the
-// expanded project. The view keeps no other copy of the data; after every change it refreshes both.
+// expanded project. The view keeps no other copy of the data; after every change it refreshes both,
+// keeping each unchanged note the object it was, so that only the rows of changed notes render again.
 import { useCallback, useEffect, useRef, useState } from "react";
 
+import { keepUnchanged } from "../../lib/keep-unchanged";
 import { logFailure } from "../../lib/diagnostic-log";
 import { noteRepository } from "../../store/note-repository";
-import type { Note } from "../../store/records";
+import type { NoteSummary } from "../../store/records";
 
 export const LOAD_PROJECTS_FAILED = "Nie udało się wczytać projektów.";
 export const LOAD_DETAILS_FAILED = "Nie udało się wczytać detali.";
@@ -12,15 +14,21 @@ export const LOAD_DETAILS_FAILED = "Nie udało się wczytać detali.";
 /** Details as loaded, with the project they belong to, so a late answer for another one is not shown. */
 interface LoadedDetails {
   projectId: string;
-  notes: Note[];
+  notes: readonly NoteSummary[];
 }
 
-export function useProjectLists(setError: (error: string) => void) {
-  const [projects, setProjects] = useState<Note[]>([]);
+/** `shownBefore`: the projects the view showed when it was last left, drawn until the load answers. */
+export function useProjectLists(setError: (error: string) => void, shownBefore: readonly NoteSummary[] = []) {
+  const [projects, setProjectsState] = useState<readonly NoteSummary[]>(shownBefore);
   const [expanded, setExpandedState] = useState<string | null>(null);
   const [loadedDetails, setLoadedDetails] = useState<LoadedDetails | null>(null);
   // Actions read the expansion when they start and again when their refresh answers.
   const expandedNow = useRef<string | null>(null);
+
+  const setProjects = useCallback(
+    (loaded: readonly NoteSummary[]) => setProjectsState((shown) => keepUnchanged(shown, loaded)),
+    [],
+  );
 
   const setExpanded = useCallback((projectId: string | null) => {
     expandedNow.current = projectId;
@@ -32,14 +40,14 @@ export function useProjectLists(setError: (error: string) => void) {
       logFailure(failure);
       setError(LOAD_PROJECTS_FAILED);
     });
-  }, [setError]);
+  }, [setError, setProjects]);
 
   useEffect(() => {
     if (expanded === null) return;
     let current = true;
     noteRepository.listChildren(expanded).then(
       (notes) => {
-        if (current) setLoadedDetails({ projectId: expanded, notes });
+        if (current) setLoadedDetails((shown) => detailsOf(expanded, shown, notes));
       },
       (failure: unknown) => {
         logFailure(failure);
@@ -52,12 +60,39 @@ export function useProjectLists(setError: (error: string) => void) {
   }, [expanded, setError]);
 
   /** Reloads the projects, then the details of the project that was expanded when the action began. */
-  const refresh = useCallback(async (expandedAtStart: string | null) => {
-    setProjects(await noteRepository.listActiveProjects());
-    if (expandedAtStart === null) return;
-    const notes = await noteRepository.listChildren(expandedAtStart);
-    if (expandedNow.current === expandedAtStart) setLoadedDetails({ projectId: expandedAtStart, notes });
-  }, []);
+  const refresh = useCallback(
+    async (expandedAtStart: string | null) => {
+      setProjects(await noteRepository.listActiveProjects());
+      if (expandedAtStart === null) return;
+      const notes = await noteRepository.listChildren(expandedAtStart);
+      if (expandedNow.current === expandedAtStart) {
+        setLoadedDetails((shown) => detailsOf(expandedAtStart, shown, notes));
+      }
+    },
+    [setProjects],
+  );
+
+  /**
+   * Reads one note again and puts it in place of the one shown: the whole refresh for a change that
+   * writes that one row only (a completion), without reading thousands of unchanged projects.
+   */
+  const refreshNote = useCallback(
+    async (id: string) => {
+      const note = await noteRepository.getNoteSummary(id);
+      // Gone from the list meanwhile (another window of the program): the whole refresh shows it.
+      if (note === null || note.status === "archived") return refresh(expandedNow.current);
+      const replace = (shown: readonly NoteSummary[]) => {
+        const index = shown.findIndex((listed) => listed.id === id);
+        return index === -1 ? shown : keepUnchanged(shown, shown.with(index, note));
+      };
+      setProjectsState(replace);
+      setLoadedDetails((shown) => {
+        const notes = shown === null ? null : replace(shown.notes);
+        return shown === null || notes === null || notes === shown.notes ? shown : { ...shown, notes };
+      });
+    },
+    [refresh],
+  );
 
   /** Runs a change to the store and then the refresh; failures pass to the caller. */
   const changeAndRefresh = useCallback(
@@ -70,5 +105,15 @@ export function useProjectLists(setError: (error: string) => void) {
   );
 
   const details = expanded !== null && loadedDetails?.projectId === expanded ? loadedDetails.notes : null;
-  return { projects, expanded, setExpanded, expandedNow, details, refresh, changeAndRefresh };
+  return { projects, expanded, setExpanded, expandedNow, details, refresh, refreshNote, changeAndRefresh };
+}
+
+function detailsOf(
+  projectId: string,
+  shown: LoadedDetails | null,
+  notes: readonly NoteSummary[],
+): LoadedDetails {
+  if (shown?.projectId !== projectId) return { projectId, notes };
+  const kept = keepUnchanged(shown.notes, notes);
+  return kept === shown.notes ? shown : { projectId, notes: kept };
 }

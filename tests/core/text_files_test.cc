@@ -3,15 +3,20 @@
 #include "core/text_files.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "support/param_name.h"
+#include "support/system_errors.h"
 #include "support/temp_home.h"
 
 namespace kelvo {
 namespace {
 
 using testing::read_file;
+using testing::system_error_text;
+using testing::SystemFailure;
 using testing::TempHome;
 using testing::write_file;
 
@@ -53,15 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"truncated_sequence", "\xC5",
                  Error{"Nie udało się odczytać pliku: stream did not contain valid UTF-8"}},
         ReadCase{"folder", std::nullopt,
-                 Error{"Nie udało się odczytać pliku: Is a directory (os error 21)"}}),
+                 Error{"Nie udało się odczytać pliku: " +
+                       system_error_text(SystemFailure::file_is_a_folder)}}),
     testing::ByName());
 
 TEST(ReadTextFileMissing, NamesTheSystemError) {
   TempHome home;
   EXPECT_EQ(read_text_file(home.root() / "none.txt").error(),
-            "Nie udało się odczytać pliku: No such file or directory (os error 2)");
+            "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::missing_file));
 }
 
+#ifndef _WIN32
 // Opening a named pipe for reading would wait for a writer, freezing the window that asked.
 TEST(ReadTextFileMissing, ANamedPipeWithoutAWriterReadsAsEmptyAtOnce) {
   TempHome home;
@@ -71,6 +78,7 @@ TEST(ReadTextFileMissing, ANamedPipeWithoutAWriterReadsAsEmptyAtOnce) {
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read.value(), "");
 }
+#endif
 
 TEST(WriteTextFile, CreatesMissingFoldersAndReplacesWholeContent) {
   TempHome home;
@@ -97,10 +105,11 @@ TEST(WriteTextFile, FailuresNameTheStep) {
   TempHome home;
   write_file(home.root() / "file", "x");
   EXPECT_EQ(write_text_file(home.root() / "file" / "sub" / "out.txt", "x").error(),
-            "Nie udało się przygotować miejsca zapisu pliku: Not a directory (os error 20)");
+            "Nie udało się przygotować miejsca zapisu pliku: " +
+                system_error_text(SystemFailure::folder_is_a_file));
   std::filesystem::create_directories(home.root() / "folder");
   EXPECT_EQ(write_text_file(home.root() / "folder", "x").error(),
-            "Nie udało się zapisać pliku: Is a directory (os error 21)");
+            "Nie udało się zapisać pliku: " + system_error_text(SystemFailure::file_is_a_folder));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <functional>
 
 #include "core/migrations.h"
+#include "core/path_text.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
+#include "support/system_errors.h"
 #include "support/temp_home.h"
 
 namespace kelvo {
@@ -17,6 +19,8 @@ namespace {
 
 using nlohmann::json;
 using testing::SqliteFile;
+using testing::system_error_text;
+using testing::SystemFailure;
 using testing::TempHome;
 using testing::TestHost;
 
@@ -59,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartupFailure{"data_folder_is_a_file",
                        [](const TempHome& home) { testing::write_file(home.root() / "data", ""); },
-                       "Not a directory (os error 20)"},
+                       system_error_text(SystemFailure::folder_is_a_file)},
         StartupFailure{"file_is_not_a_database",
                        [](const TempHome& home) {
                          testing::write_file(home.database(), std::string(4096, 'x'));
@@ -126,9 +130,9 @@ TEST(Testhost, OtherWindowIsRefusedServiceRequestsButNotHostCommands) {
   EXPECT_EQ(host.call(request)["err"], "Command plugin:sql|select not allowed by ACL");
   EXPECT_EQ(host.call({{"id", 2},
                        {"cmd", "read_text_file"},
-                       {"args", {{"source", (home.root() / "none").string()}}},
+                       {"args", {{"source", utf8_from_path(home.root() / "none")}}},
                        {"window", "other"}})["err"],
-            "Nie udało się odczytać pliku: No such file or directory (os error 2)");
+            "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::missing_file));
 }
 
 TEST(Testhost, ScriptedDialogsAnswerInOrderAndAreLogged) {
@@ -191,7 +195,7 @@ TEST(Testhost, StartScriptReplacesAlertAndConfirm) {
   testing::write_file(file, script["ok"].get<std::string>());
   const std::string command = std::string("node ") +
                               KELVO_SOURCE_DIR "/tests/testhost/start_script_check.js " +
-                              file.string();
+                              utf8_from_path(file);
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

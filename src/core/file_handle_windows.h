@@ -1,7 +1,7 @@
-// FileHandle: sole owner of one Windows file handle, closed when the owner goes; windows_error_text,
-// the system's error text of a failed Windows call; and wide/UTF-8 conversion at the Windows edge.
-// For Windows code only (the *_windows.cc files and the Windows test support). Not shared between
-// threads.
+// FileHandle: sole owner of one Windows file handle, closed when the owner goes;
+// windows_error_text, the system's error text of a failed Windows call; and wide/UTF-8 conversion
+// at the Windows edge. For Windows code only (the *_windows.cc files and the Windows test support).
+// Not shared between threads.
 #pragma once
 
 #ifndef NOMINMAX

@@ -42,8 +42,8 @@ std::string windows_error_text(DWORD code) {
   const std::unique_ptr<wchar_t, LocalMemory> owned(buffer);
   std::wstring_view message(buffer, length);
   // Windows ends its messages with a line break.
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ')) {
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
     message.remove_suffix(1);
   }
   std::string text = message.empty() ? "Unknown error" : utf8_from_wide(message);

@@ -43,9 +43,9 @@ Result<void> check_file_kind(const fs::path& source) {
   if (fs::is_directory(status)) {
     // The system's own words for reading a folder, as reading it as a text file gives them.
     auto read = read_whole_file(source);
-    return Error{"Nie udało się odczytać pliku: " +
-                 (read ? os_error_text(std::make_error_code(std::errc::is_a_directory))
-                       : read.error())};
+    return Error{
+        "Nie udało się odczytać pliku: " +
+        (read ? os_error_text(std::make_error_code(std::errc::is_a_directory)) : read.error())};
   }
   if (!fs::is_regular_file(status)) return Error{"Wybrany plik nie jest zwykłym plikiem."};
   return {};

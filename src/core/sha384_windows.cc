@@ -50,8 +50,7 @@ Sha384Digest sha384(std::string_view data) {
   constexpr std::size_t kChunk = 1u << 30;
   for (std::size_t at = 0; at < data.size(); at += kChunk) {
     const std::string_view part = data.substr(at, kChunk);
-    check(::BCryptHashData(hash.get(),
-                           reinterpret_cast<PUCHAR>(const_cast<char*>(part.data())),
+    check(::BCryptHashData(hash.get(), reinterpret_cast<PUCHAR>(const_cast<char*>(part.data())),
                            static_cast<ULONG>(part.size()), 0));
   }
   Sha384Digest digest{};

@@ -37,16 +37,15 @@ Result<std::filesystem::path> application_data_dir(std::string_view identifier) 
   return known_folder(FOLDERID_RoamingAppData, identifier);
 }
 
+// WebView2's user data folder: the whole profile, its own cache included.
 Result<std::filesystem::path> webview_profile_dir(std::string_view identifier) {
-  auto local = known_folder(FOLDERID_LocalAppData, identifier);
-  if (!local) return local;
-  return local.value() / "webview";
+  return known_folder(FOLDERID_LocalAppData, identifier);
 }
 
 Result<std::filesystem::path> webview_cache_dir(std::string_view identifier) {
-  auto local = known_folder(FOLDERID_LocalAppData, identifier);
-  if (!local) return local;
-  return local.value() / "cache";
+  auto profile = webview_profile_dir(identifier);
+  if (!profile) return profile;
+  return profile.value() / "cache";
 }
 
 }  // namespace kelvo

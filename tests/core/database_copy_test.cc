@@ -74,7 +74,8 @@ std::string integrity(const fs::path& path) {
 // File names in `folder`, sorted.
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(utf8_from_path(entry.path().filename()));
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(utf8_from_path(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -180,15 +181,15 @@ TEST_P(ImportSource, IsCheckedBeforeAnythingIsReplaced) {
 // The named pipe is a POSIX case: Windows has no named pipes among its files.
 std::vector<SourceCase> source_cases() {
   return {
-        SourceCase{"missing", [](const TempHome& h) { return h.root() / "none.db"; },
+      SourceCase{"missing", [](const TempHome& h) { return h.root() / "none.db"; },
                  "Wybrany plik nie istnieje."},
-      SourceCase{"folder",
-                 [](const TempHome& h) {
-                   fs::create_directories(h.root() / "folder.db");
-                   return h.root() / "folder.db";
-                 },
-                 "Nie udało się odczytać pliku: " +
-                     system_error_text(SystemFailure::file_is_a_folder)},
+      SourceCase{
+          "folder",
+          [](const TempHome& h) {
+            fs::create_directories(h.root() / "folder.db");
+            return h.root() / "folder.db";
+          },
+          "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::file_is_a_folder)},
 #ifndef _WIN32
       // Opening a pipe for reading waits for a writer: refused before it is opened.
       SourceCase{"named_pipe",
@@ -204,8 +205,7 @@ std::vector<SourceCase> source_cases() {
       SourceCase{"fifteen_bytes",
                  [](const TempHome& h) { return file_with(h, kHeader.substr(0, 15)); },
                  "Wybrany plik nie wygląda jak baza SQLite Kelvo."},
-      SourceCase{"header_only", [](const TempHome& h) { return file_with(h, kHeader); },
-                 kNotKelvo},
+      SourceCase{"header_only", [](const TempHome& h) { return file_with(h, kHeader); }, kNotKelvo},
       SourceCase{"other_application",
                  [](const TempHome& h) {
                    SqliteFile(h.root() / "other.db")
@@ -241,8 +241,7 @@ std::vector<SourceCase> source_cases() {
       SourceCase{"kelvo_database",
                  [](const TempHome& h) { return kelvo_database(h.root() / "k.db", "k", 3); }, ""},
       SourceCase{"schema_only_in_its_log", [](const TempHome& h) { return wal_only_database(h); },
-                 ""}
-  };
+                 ""}};
 }
 
 INSTANTIATE_TEST_SUITE_P(, ImportSource, ::testing::ValuesIn(source_cases()), testing::ByName());
@@ -288,9 +287,9 @@ TEST(ExportDatabase, FailureRows) {
             "Nie udało się przygotować miejsca zapisu kopii: " +
                 system_error_text(SystemFailure::folder_is_a_file));
   fs::create_directories(home.root() / "folder");
-  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "folder").error(),
-            "Nie udało się zapisać kopii danych: " +
-                system_error_text(SystemFailure::file_is_a_folder));
+  EXPECT_EQ(
+      export_database(testing::kelvo_app(), home.root() / "folder").error(),
+      "Nie udało się zapisać kopii danych: " + system_error_text(SystemFailure::file_is_a_folder));
   EXPECT_EQ(names_in(home.root() / "folder"), std::vector<std::string>{});
   for (const char* side : {"kelvo.db", "kelvo.db-wal", "kelvo.db-shm"}) {
     EXPECT_EQ(export_database(testing::kelvo_app(), home.app_dir() / side).error(),
@@ -423,7 +422,7 @@ TEST(ImportDatabase, SourceIsCheckedBeforeTheDataFolderIsTouched) {
   EXPECT_EQ(
       import_database(testing::kelvo_app(), kelvo_database(home.root() / "ok.db", "ok", 1)).error(),
       "Nie udało się przygotować katalogu danych aplikacji: " +
-                system_error_text(SystemFailure::folder_is_a_file));
+          system_error_text(SystemFailure::folder_is_a_file));
 }
 
 #ifndef _WIN32

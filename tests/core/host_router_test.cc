@@ -173,8 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RouterTest, APathWithANulByteWritesNothing) {
   const auto cut = home_.root() / "note.kelvo";
-  auto answer = call("write_text_file",
-                     {{"destination", utf8_from_path(cut) + std::string("\0.txt", 5)}, {"contents", "x"}});
+  auto answer =
+      call("write_text_file",
+           {{"destination", utf8_from_path(cut) + std::string("\0.txt", 5)}, {"contents", "x"}});
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "Ścieżka pliku zawiera niedozwolony znak NUL.");
   EXPECT_FALSE(std::filesystem::exists(cut));

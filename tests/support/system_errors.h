@@ -8,9 +8,9 @@
 namespace kelvo::testing {
 
 enum class SystemFailure {
-  missing_file,       // reading a path where nothing is
-  file_is_a_folder,   // reading or writing a file's content at a folder's path
-  folder_is_a_file,   // making a folder below a path that is a file
+  missing_file,      // reading a path where nothing is
+  file_is_a_folder,  // reading or writing a file's content at a folder's path
+  folder_is_a_file,  // making a folder below a path that is a file
 };
 
 std::string system_error_text(SystemFailure failure);

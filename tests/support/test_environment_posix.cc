@@ -13,7 +13,8 @@ std::filesystem::path make_temp_folder() {
 }
 
 std::map<std::string, std::string> home_variables(const std::filesystem::path& root) {
-  return {{"HOME", root / "home"}, {"XDG_DATA_HOME", root / "data"},
+  return {{"HOME", root / "home"},
+          {"XDG_DATA_HOME", root / "data"},
           {"XDG_CACHE_HOME", root / "cache"}};
 }
 

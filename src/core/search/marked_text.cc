@@ -1,9 +1,9 @@
 #include "core/search/marked_text.h"
 
-#include "core/search/find_bytes.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "core/search/find_bytes.h"
 
 namespace kelvo {
 

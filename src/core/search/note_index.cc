@@ -1,12 +1,11 @@
 #include "core/search/note_index.h"
 
-#include "core/search/find_bytes.h"
-
 #include <algorithm>
 #include <string_view>
 #include <tuple>
 
 #include "core/database_connection.h"
+#include "core/search/find_bytes.h"
 
 namespace kelvo {
 

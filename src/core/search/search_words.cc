@@ -10,8 +10,9 @@ namespace kelvo {
 namespace {
 
 bool in_ranges(std::span<const unicode_tables::Range> ranges, char32_t c) {
-  const auto after = std::upper_bound(ranges.begin(), ranges.end(), c,
-                                      [](char32_t x, const auto& range) { return x < range.first; });
+  const auto after =
+      std::upper_bound(ranges.begin(), ranges.end(), c,
+                       [](char32_t x, const auto& range) { return x < range.first; });
   return after != ranges.begin() && c <= std::prev(after)->last;
 }
 

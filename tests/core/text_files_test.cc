@@ -10,6 +10,7 @@
 #include "support/param_name.h"
 #include "support/system_errors.h"
 #include "support/temp_home.h"
+#include "support/test_environment.h"
 
 namespace kelvo {
 namespace {
@@ -99,6 +100,23 @@ TEST(WriteTextFile, BareFileNameNeedsNoFolder) {
   std::filesystem::current_path(previous);
   EXPECT_TRUE(written);
   EXPECT_EQ(read_file(home.root() / "plain.txt"), "x");
+}
+
+TEST(WriteTextFile, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+  if (!testing::file_permissions_apply()) GTEST_SKIP() << "root may write any file";
+  TempHome home;
+  const auto path = home.root() / "read-only.kelvo";
+  write_file(path, "before");
+  namespace fs = std::filesystem;
+  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(path, kWrite, fs::perm_options::remove);
+  const auto written = write_text_file(path, "after");
+  // Writable again, so that the home can be removed (Windows deletes no read-only file).
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(),
+            "Nie udało się zapisać pliku: " + system_error_text(SystemFailure::read_only_file));
+  EXPECT_EQ(read_file(path), "before");
 }
 
 TEST(WriteTextFile, FailuresNameTheStep) {

@@ -13,6 +13,8 @@ std::string system_error_text(SystemFailure failure) {
       return errno_text(EISDIR);
     case SystemFailure::folder_is_a_file:
       return errno_text(ENOTDIR);
+    case SystemFailure::read_only_file:
+      return errno_text(EACCES);
   }
   return {};
 }

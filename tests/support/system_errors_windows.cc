@@ -10,6 +10,7 @@ std::string system_error_text(SystemFailure failure) {
       return windows_error_text(ERROR_FILE_NOT_FOUND);
     // Windows refuses to open a folder as a file rather than naming it.
     case SystemFailure::file_is_a_folder:
+    case SystemFailure::read_only_file:
       return windows_error_text(ERROR_ACCESS_DENIED);
     // The standard library makes its folders through the C library, which reports errno values.
     case SystemFailure::folder_is_a_file:

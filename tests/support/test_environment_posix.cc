@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -25,5 +26,7 @@ void set_environment(const std::string& name, const std::optional<std::string>& 
     unsetenv(name.c_str());
   }
 }
+
+bool file_permissions_apply() { return geteuid() != 0; }
 
 }  // namespace kelvo::testing

@@ -32,4 +32,6 @@ void set_environment(const std::string& name, const std::optional<std::string>& 
   }
 }
 
+bool file_permissions_apply() { return true; }
+
 }  // namespace kelvo::testing

@@ -3,6 +3,8 @@
 #include "core/text_files.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -10,7 +12,6 @@
 #include "support/param_name.h"
 #include "support/system_errors.h"
 #include "support/temp_home.h"
-#include "support/test_environment.h"
 
 namespace kelvo {
 namespace {
@@ -102,16 +103,30 @@ TEST(WriteTextFile, BareFileNameNeedsNoFolder) {
   EXPECT_EQ(read_file(home.root() / "plain.txt"), "x");
 }
 
+namespace fs = std::filesystem;
+
+constexpr auto kWritePermissions =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// Whether this process is kept from writing a read-only file: root is not on POSIX systems, nor
+// under Wine run by root.
+bool read_only_files_bind(const fs::path& folder) {
+  const auto probe = folder / "probe";
+  write_file(probe, "");
+  fs::permissions(probe, kWritePermissions, fs::perm_options::remove);
+  const bool refused = !std::ofstream(probe, std::ios::app);
+  // Writable again, so that the home can be removed (Windows deletes no read-only file).
+  fs::permissions(probe, fs::perms::owner_write, fs::perm_options::add);
+  return refused;
+}
+
 TEST(WriteTextFile, AReadOnlyFileIsRefusedAndLeftAsItWas) {
-  if (!testing::file_permissions_apply()) GTEST_SKIP() << "root may write any file";
   TempHome home;
+  if (!read_only_files_bind(home.root())) GTEST_SKIP() << "this process may write any file";
   const auto path = home.root() / "read-only.kelvo";
   write_file(path, "before");
-  namespace fs = std::filesystem;
-  constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  fs::permissions(path, kWrite, fs::perm_options::remove);
+  fs::permissions(path, kWritePermissions, fs::perm_options::remove);
   const auto written = write_text_file(path, "after");
-  // Writable again, so that the home can be removed (Windows deletes no read-only file).
   fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error(),

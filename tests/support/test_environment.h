@@ -18,7 +18,4 @@ std::map<std::string, std::string> home_variables(const std::filesystem::path& r
 
 void set_environment(const std::string& name, const std::optional<std::string>& value);
 
-// Whether a file's permissions bind this process: not for root on POSIX systems.
-bool file_permissions_apply();
-
 }  // namespace kelvo::testing

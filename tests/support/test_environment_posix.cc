@@ -1,5 +1,4 @@
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -26,7 +25,5 @@ void set_environment(const std::string& name, const std::optional<std::string>& 
     unsetenv(name.c_str());
   }
 }
-
-bool file_permissions_apply() { return geteuid() != 0; }
 
 }  // namespace kelvo::testing

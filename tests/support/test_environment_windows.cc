@@ -32,6 +32,4 @@ void set_environment(const std::string& name, const std::optional<std::string>& 
   }
 }
 
-bool file_permissions_apply() { return true; }
-
 }  // namespace kelvo::testing

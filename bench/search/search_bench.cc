@@ -208,7 +208,7 @@ void measure_chosen(const fs::path& database, const std::vector<std::string>& qu
   std::printf("\nin-memory folded index (the one in use)\n");
   Db db(database);
   const long rss_before = rss_kib();
-  kelvo::NoteSearch search = value_or_throw(kelvo::NoteSearch::create(db.handle));
+  kelvo::NoteSearch search(db.handle);
   const Time build = measure([&] { value_or_throw(search.prepare()); });
   print_time("building the index (prepare)", build,
              "memory +" + std::to_string((rss_kib() - rss_before) / 1024) + " MiB");
@@ -247,7 +247,7 @@ std::string fts_phrase(const std::string& word) {
 void measure_fts(const fs::path& dir, const fs::path& database,
                  const std::vector<std::string>& queries) {
   std::printf("\nFTS5 trigram over the folded text, contentless, in its own file\n");
-  kelvo::TextFold fold = value_or_throw(kelvo::TextFold::create());
+  const kelvo::TextFold fold;
   const fs::path index_path = dir / "search-trigram.db";
   fs::remove(index_path);
   Db db(database);

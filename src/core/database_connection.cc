@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/path_text.h"
 #include "core/utf8.h"
 
 namespace kelvo {
@@ -78,7 +79,7 @@ constexpr std::size_t kMaxCachedQueries = 256;
 
 Result<SqliteDb> open_handle(const std::filesystem::path& file, int flags) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(utf8_from_path(file).c_str(), &raw, flags, nullptr);
   SqliteDb db(raw);  // owns the handle even when opening failed
   if (rc != SQLITE_OK) {
     if (!db)

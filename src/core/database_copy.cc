@@ -2,9 +2,9 @@
 
 #include "core/database_snapshot.h"
 #include "core/file_io.h"
+#include "core/path_text.h"
 #include "core/sql_bridge.h"
 #include "core/user_folders.h"
-#include "core/utf8.h"
 
 namespace kelvo {
 
@@ -26,20 +26,20 @@ bool is_database_or_side_file(const fs::path& path, const fs::path& database) {
   const fs::path folder =
       fs::weakly_canonical(path.parent_path().empty() ? "." : path.parent_path(), error);
   if (error || folder != fs::weakly_canonical(database.parent_path(), error)) return false;
-  const std::string name = path.filename().string();
-  const std::string base = database.filename().string();
+  const std::string name = utf8_from_path(path.filename());
+  const std::string base = utf8_from_path(database.filename());
   return name == base || name == base + "-wal" || name == base + "-shm" ||
          name == base + "-journal";
 }
 
 // "kelvo.backup-<seconds>.db" beside "kelvo.db", or the first free "-2", "-3", ... variant of it.
 fs::path free_backup_path(const fs::path& database, long long seconds) {
-  const std::string stem = database.stem().string() + ".backup-" + std::to_string(seconds);
-  const std::string extension = database.extension().string();
-  fs::path candidate = database.parent_path() / (stem + extension);
+  const std::string stem = utf8_from_path(database.stem()) + ".backup-" + std::to_string(seconds);
+  const std::string extension = utf8_from_path(database.extension());
+  fs::path candidate = database.parent_path() / path_from_utf8(stem + extension);
   std::error_code ignored;
   for (int n = 2; fs::exists(fs::symlink_status(candidate, ignored)); ++n) {
-    candidate = database.parent_path() / (stem + "-" + std::to_string(n) + extension);
+    candidate = database.parent_path() / path_from_utf8(stem + "-" + std::to_string(n) + extension);
   }
   return candidate;
 }
@@ -76,7 +76,7 @@ Result<fs::path> database_path(const AppDescriptor& app) {
   if (error) {
     return Error{"Nie udało się przygotować katalogu danych aplikacji: " + os_error_text(error)};
   }
-  return dir.value() / database_file_name(app.database.identity).value();
+  return dir.value() / path_from_utf8(database_file_name(app.database.identity).value());
 }
 
 Result<void> export_database(const AppDescriptor& app, const fs::path& destination) {
@@ -125,7 +125,7 @@ Result<std::optional<std::string>> import_database(const AppDescriptor& app, con
     if (auto written = write_copy_of(database.value(), backup); !written) {
       return Error{"Nie udało się wykonać kopii obecnej bazy: " + written.error()};
     }
-    backup_text = to_utf8_lossy(backup.native());
+    backup_text = utf8_from_path(backup);
   }
   if (auto replaced = replace_content(opened.value().get(), database.value()); !replaced) {
     return Error{kImportFailed + replaced.error()};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/path_text.h"
 #include "core/staged_file.h"
 
 namespace kelvo {
@@ -21,7 +22,8 @@ using Backup = std::unique_ptr<sqlite3_backup, BackupFinisher>;
 Result<SqliteDb> open_database_file(const std::filesystem::path& file, int flags) {
   sqlite3* raw = nullptr;
   // Absolute, so that a name starting with "file:" is never read as a URI.
-  const int rc = sqlite3_open_v2(std::filesystem::absolute(file).c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(utf8_from_path(std::filesystem::absolute(file)).c_str(), &raw,
+                                 flags, nullptr);
   SqliteDb db(raw);  // owns the handle even when opening failed
   if (rc != SQLITE_OK) return Error{db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)};
   sqlite3_extended_result_codes(db.get(), 1);

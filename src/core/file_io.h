@@ -1,7 +1,7 @@
 // The host's file calls and the system's error text, behind one interface that each operating
-// system implements once (file_io_posix.cc on Linux). Failures carry the system's error text: the
-// description, then " (os error N)" ("No such file or directory (os error 2)"). Stateless; any
-// thread.
+// system implements once (file_io_posix.cc, file_io_windows.cc). Failures carry the system's error
+// text: the description, then " (os error N)" ("No such file or directory (os error 2)"; on Windows
+// the system's own message for its code). Stateless; any thread.
 #pragma once
 
 #include <filesystem>

@@ -40,9 +40,13 @@ Result<void> check_file_kind(const fs::path& source) {
   std::error_code error;
   const fs::file_status status = fs::status(source, error);
   if (error || !fs::exists(status)) return Error{"Wybrany plik nie istnieje."};
-  if (fs::is_directory(status))
-    return Error{"Nie udało się odczytać pliku: " +
-                 os_error_text(std::make_error_code(std::errc::is_a_directory))};
+  if (fs::is_directory(status)) {
+    // The system's own words for reading a folder, as reading it as a text file gives them.
+    auto read = read_whole_file(source);
+    return Error{
+        "Nie udało się odczytać pliku: " +
+        (read ? os_error_text(std::make_error_code(std::errc::is_a_directory)) : read.error())};
+  }
   if (!fs::is_regular_file(status)) return Error{"Wybrany plik nie jest zwykłym plikiem."};
   return {};
 }
@@ -57,7 +61,8 @@ Result<void> check_header_and_markers(const fs::path& source) {
     return Error{"Wybrany plik nie wygląda jak baza SQLite Kelvo."};
   }
   std::string log;
-  const fs::path log_path = source.native() + "-wal";
+  fs::path log_path = source;
+  log_path += "-wal";
   if (std::error_code error; fs::is_regular_file(log_path, error)) {
     auto read = read_whole_file(log_path);
     if (!read) return Error{"Nie udało się odczytać pliku: " + read.error()};

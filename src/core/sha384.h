@@ -1,4 +1,5 @@
-// SHA-384 digest through OpenSSL's EVP interface. Stateless; any thread.
+// SHA-384 digest, through the system's cryptography (OpenSSL on POSIX systems, CNG on Windows).
+// Stateless; any thread.
 #pragma once
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "core/file_io.h"
 #include "core/migrator.h"
+#include "core/path_text.h"
 
 namespace kelvo {
 
@@ -38,7 +39,7 @@ Result<Json> SqlBridge::load(std::string_view identity) {
   std::filesystem::create_directories(base.value(), error);
   if (error) return Error{os_error_text(error)};
 
-  auto connection = DatabaseConnection::open(base.value() / *file);
+  auto connection = DatabaseConnection::open(base.value() / path_from_utf8(*file));
   if (!connection) return Error{connection.error()};
   if (auto migrations = take_migrations(identity)) {
     if (auto migrated = apply_migrations(connection.value().handle(), *migrations); !migrated) {
@@ -100,11 +101,7 @@ Result<Json> SqlBridge::with_search(std::string_view identity, Run run) {
   auto entry = find(identity);  // keeps the entry alive for the call
   if (!entry) return Error{not_loaded(identity)};
   if (!entry->connection) return Error{"attempted to acquire a connection on a closed pool"};
-  if (!entry->search) {
-    auto search = NoteSearch::create(entry->connection->handle());
-    if (!search) return Error{search.error()};
-    entry->search.emplace(std::move(search).value());
-  }
+  if (!entry->search) entry->search.emplace(entry->connection->handle());
   return run(*entry->search);
 }
 

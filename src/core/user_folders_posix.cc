@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/path_text.h"
 #include "core/user_folders.h"
 
 namespace kelvo {
@@ -43,7 +44,7 @@ Result<std::filesystem::path> base_dir(const char* variable, const char* default
 Result<std::filesystem::path> application_data_dir(std::string_view identifier) {
   auto base = base_dir("XDG_DATA_HOME", ".local/share");
   if (!base) return base;
-  return base.value() / identifier;
+  return base.value() / path_from_utf8(identifier);
 }
 
 Result<std::filesystem::path> webview_profile_dir(std::string_view identifier) {
@@ -55,7 +56,7 @@ Result<std::filesystem::path> webview_profile_dir(std::string_view identifier) {
 Result<std::filesystem::path> webview_cache_dir(std::string_view identifier) {
   auto base = base_dir("XDG_CACHE_HOME", ".cache");
   if (!base) return base;
-  return base.value() / identifier;
+  return base.value() / path_from_utf8(identifier);
 }
 
 }  // namespace kelvo

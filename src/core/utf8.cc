@@ -63,4 +63,20 @@ std::string to_utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+char32_t next_code_point(std::string_view bytes, std::size_t& at) {
+  const std::size_t length = valid_sequence_length(bytes, at);
+  if (length == 0) {
+    ++at;
+    return U'\uFFFD';
+  }
+  // The lead byte's payload bits, then six from each continuation byte.
+  constexpr std::uint8_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = static_cast<std::uint8_t>(bytes[at]) & kLeadMask[length];
+  for (std::size_t i = 1; i < length; ++i) {
+    c = (c << 6) | (static_cast<std::uint8_t>(bytes[at + i]) & 0x3Fu);
+  }
+  at += length;
+  return c;
+}
+
 }  // namespace kelvo

@@ -1,24 +1,15 @@
 #include "testhost/testhost_shell.h"
 
-#include <openssl/evp.h>
-
 #include <exception>
 #include <string>
 
 #include "core/request_args.h"
 #include "core/request_json.h"
+#include "testhost/base64.h"
 
 namespace kelvo {
 
 namespace {
-
-std::string base64(std::span<const std::uint8_t> bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                     static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(length));
-  return out;
-}
 
 // Finds the top-level "id" of a request line read only up to its first fault, so that a request
 // that cannot be read whole is still answered under its id (the client's lines start with it).

@@ -6,18 +6,24 @@
 #include "core/database_copy.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "core/file_descriptor_posix.h"
+#endif
 
 #include <algorithm>
 #include <functional>
 #include <map>
 
 #include "core/migrations.h"
+#include "core/path_text.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
+#include "support/system_errors.h"
 #include "support/temp_home.h"
 
 namespace kelvo {
@@ -27,6 +33,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::read_file;
 using testing::SqliteFile;
+using testing::system_error_text;
+using testing::SystemFailure;
 using testing::TempHome;
 using testing::write_file;
 
@@ -66,7 +74,8 @@ std::string integrity(const fs::path& path) {
 // File names in `folder`, sorted.
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(utf8_from_path(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -116,7 +125,7 @@ fs::path damaged_kelvo_database(const TempHome& home, bool truncate) {
 // A connection that closes without folding its log into the file, as a killed process would.
 SqliteDb connection_leaving_its_log(const fs::path& path) {
   sqlite3* raw = nullptr;
-  sqlite3_open(path.c_str(), &raw);
+  sqlite3_open(utf8_from_path(path).c_str(), &raw);
   SqliteDb db(raw);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr, nullptr,
@@ -169,69 +178,73 @@ TEST_P(ImportSource, IsCheckedBeforeAnythingIsReplaced) {
   EXPECT_EQ(integrity(home.database()), "ok");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , ImportSource,
-    ::testing::Values(
-        SourceCase{"missing", [](const TempHome& h) { return h.root() / "none.db"; },
-                   "Wybrany plik nie istnieje."},
-        SourceCase{"folder",
-                   [](const TempHome& h) {
-                     fs::create_directories(h.root() / "folder.db");
-                     return h.root() / "folder.db";
-                   },
-                   "Nie udało się odczytać pliku: Is a directory (os error 21)"},
-        // Opening a pipe for reading waits for a writer: refused before it is opened.
-        SourceCase{"named_pipe",
-                   [](const TempHome& h) {
-                     const auto path = h.root() / "pipe.db";
-                     EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-                     return path;
-                   },
-                   "Wybrany plik nie jest zwykłym plikiem."},
-        SourceCase{"empty", [](const TempHome& h) { return file_with(h, ""); },
-                   "Wybrany plik nie wygląda jak baza SQLite Kelvo."},
-        SourceCase{"fifteen_bytes",
-                   [](const TempHome& h) { return file_with(h, kHeader.substr(0, 15)); },
-                   "Wybrany plik nie wygląda jak baza SQLite Kelvo."},
-        SourceCase{"header_only", [](const TempHome& h) { return file_with(h, kHeader); },
-                   kNotKelvo},
-        SourceCase{"other_application",
-                   [](const TempHome& h) {
-                     SqliteFile(h.root() / "other.db")
-                         .exec(
-                             "CREATE TABLE notes (id TEXT, parent_id TEXT, sort_order INT, "
-                             "completed_at TEXT)");
-                     return h.root() / "other.db";
-                   },
-                   kNotKelvo},
-        // The five markers, but `notes` lacks columns the program reads.
-        SourceCase{"markers_without_the_columns",
-                   [](const TempHome& h) {
-                     SqliteFile(h.root() / "partial.db")
-                         .exec(
-                             "CREATE TABLE notes (id TEXT, parent_id TEXT, sort_order INT, "
-                             "completed_at TEXT, archived_at TEXT)");
-                     return h.root() / "partial.db";
-                   },
-                   kNotKelvo},
-        SourceCase{"markers_without_a_database",
-                   [](const TempHome& h) {
-                     return file_with(h, kHeader +
-                                             "\xFF notes parent_id sort_order completed_at "
-                                             "archived_at");
-                   },
-                   kDamaged},
-        SourceCase{"truncated", [](const TempHome& h) { return damaged_kelvo_database(h, true); },
-                   kDamaged},
-        SourceCase{"noise_in_its_pages",
-                   [](const TempHome& h) { return damaged_kelvo_database(h, false); }, kDamaged},
-        SourceCase{"markers_in_capitals",
-                   [](const TempHome& h) { return kelvo_file_in_capitals(h, "caps.db"); }, ""},
-        SourceCase{"kelvo_database",
-                   [](const TempHome& h) { return kelvo_database(h.root() / "k.db", "k", 3); }, ""},
-        SourceCase{"schema_only_in_its_log", [](const TempHome& h) { return wal_only_database(h); },
-                   ""}),
-    testing::ByName());
+// The named pipe is a POSIX case: Windows has no named pipes among its files.
+std::vector<SourceCase> source_cases() {
+  return {
+      SourceCase{"missing", [](const TempHome& h) { return h.root() / "none.db"; },
+                 "Wybrany plik nie istnieje."},
+      SourceCase{
+          "folder",
+          [](const TempHome& h) {
+            fs::create_directories(h.root() / "folder.db");
+            return h.root() / "folder.db";
+          },
+          "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::file_is_a_folder)},
+#ifndef _WIN32
+      // Opening a pipe for reading waits for a writer: refused before it is opened.
+      SourceCase{"named_pipe",
+                 [](const TempHome& h) {
+                   const auto path = h.root() / "pipe.db";
+                   EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                   return path;
+                 },
+                 "Wybrany plik nie jest zwykłym plikiem."},
+#endif
+      SourceCase{"empty", [](const TempHome& h) { return file_with(h, ""); },
+                 "Wybrany plik nie wygląda jak baza SQLite Kelvo."},
+      SourceCase{"fifteen_bytes",
+                 [](const TempHome& h) { return file_with(h, kHeader.substr(0, 15)); },
+                 "Wybrany plik nie wygląda jak baza SQLite Kelvo."},
+      SourceCase{"header_only", [](const TempHome& h) { return file_with(h, kHeader); }, kNotKelvo},
+      SourceCase{"other_application",
+                 [](const TempHome& h) {
+                   SqliteFile(h.root() / "other.db")
+                       .exec(
+                           "CREATE TABLE notes (id TEXT, parent_id TEXT, sort_order INT, "
+                           "completed_at TEXT)");
+                   return h.root() / "other.db";
+                 },
+                 kNotKelvo},
+      // The five markers, but `notes` lacks columns the program reads.
+      SourceCase{"markers_without_the_columns",
+                 [](const TempHome& h) {
+                   SqliteFile(h.root() / "partial.db")
+                       .exec(
+                           "CREATE TABLE notes (id TEXT, parent_id TEXT, sort_order INT, "
+                           "completed_at TEXT, archived_at TEXT)");
+                   return h.root() / "partial.db";
+                 },
+                 kNotKelvo},
+      SourceCase{"markers_without_a_database",
+                 [](const TempHome& h) {
+                   return file_with(h, kHeader +
+                                           "\xFF notes parent_id sort_order completed_at "
+                                           "archived_at");
+                 },
+                 kDamaged},
+      SourceCase{"truncated", [](const TempHome& h) { return damaged_kelvo_database(h, true); },
+                 kDamaged},
+      SourceCase{"noise_in_its_pages",
+                 [](const TempHome& h) { return damaged_kelvo_database(h, false); }, kDamaged},
+      SourceCase{"markers_in_capitals",
+                 [](const TempHome& h) { return kelvo_file_in_capitals(h, "caps.db"); }, ""},
+      SourceCase{"kelvo_database",
+                 [](const TempHome& h) { return kelvo_database(h.root() / "k.db", "k", 3); }, ""},
+      SourceCase{"schema_only_in_its_log", [](const TempHome& h) { return wal_only_database(h); },
+                 ""}};
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImportSource, ::testing::ValuesIn(source_cases()), testing::ByName());
 
 TEST(ExportDatabase, WritesACopyReplacingTheDestination) {
   TempHome home;
@@ -271,10 +284,12 @@ TEST(ExportDatabase, FailureRows) {
   kelvo_database(home.database(), "n", 3);
   write_file(home.root() / "file", "x");
   EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "file" / "x.db").error(),
-            "Nie udało się przygotować miejsca zapisu kopii: Not a directory (os error 20)");
+            "Nie udało się przygotować miejsca zapisu kopii: " +
+                system_error_text(SystemFailure::folder_is_a_file));
   fs::create_directories(home.root() / "folder");
-  EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "folder").error(),
-            "Nie udało się zapisać kopii danych: Is a directory (os error 21)");
+  EXPECT_EQ(
+      export_database(testing::kelvo_app(), home.root() / "folder").error(),
+      "Nie udało się zapisać kopii danych: " + system_error_text(SystemFailure::file_is_a_folder));
   EXPECT_EQ(names_in(home.root() / "folder"), std::vector<std::string>{});
   for (const char* side : {"kelvo.db", "kelvo.db-wal", "kelvo.db-shm"}) {
     EXPECT_EQ(export_database(testing::kelvo_app(), home.app_dir() / side).error(),
@@ -289,7 +304,8 @@ TEST(ExportDatabase, DataFolderThatCannotBeCreated) {
   TempHome home;
   write_file(home.root() / "data", "x");
   EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "x.db").error(),
-            "Nie udało się przygotować katalogu danych aplikacji: Not a directory (os error 20)");
+            "Nie udało się przygotować katalogu danych aplikacji: " +
+                system_error_text(SystemFailure::folder_is_a_file));
 }
 
 TEST(ImportDatabase, WithoutADatabaseWritesItAndAnswersNull) {
@@ -326,14 +342,14 @@ TEST(ImportDatabase, BacksUpTheCurrentDatabaseAndNeverOverwritesABackupOfTheSame
   auto first =
       import_database(testing::kelvo_app(), kelvo_database(home.root() / "a.db", "a", 3), now);
   ASSERT_TRUE(first.ok()) << first.error();
-  EXPECT_EQ(first.value(), (home.app_dir() / "kelvo.backup-1765000000.db").string());
+  EXPECT_EQ(first.value(), utf8_from_path(home.app_dir() / "kelvo.backup-1765000000.db"));
 
   const auto second_source = kelvo_database(home.root() / "b.db", "b", 4);
   auto second = import_database(testing::kelvo_app(), second_source, now + 500ms);
   ASSERT_TRUE(second.ok()) << second.error();
-  EXPECT_EQ(second.value(), (home.app_dir() / "kelvo.backup-1765000000-2.db").string());
+  EXPECT_EQ(second.value(), utf8_from_path(home.app_dir() / "kelvo.backup-1765000000-2.db"));
   auto third = import_database(testing::kelvo_app(), second_source, now + 700ms);
-  EXPECT_EQ(third.value(), (home.app_dir() / "kelvo.backup-1765000000-3.db").string());
+  EXPECT_EQ(third.value(), utf8_from_path(home.app_dir() / "kelvo.backup-1765000000-3.db"));
 
   EXPECT_EQ(note_ids(*first.value()), (std::vector<std::string>{"original-1", "original-2"}));
   EXPECT_EQ(note_ids(*second.value()), note_ids(home.root() / "a.db"));
@@ -376,7 +392,7 @@ TEST(ImportDatabase, RowsInTheSourcesLogComeAlong) {
   TempHome home;
   kelvo_database(home.database(), "old", 2);
   const auto source = wal_only_database(home);
-  ASSERT_GT(fs::file_size(source.native() + "-wal"), 0u);
+  ASSERT_GT(fs::file_size(fs::path(source) += "-wal"), 0u);
   auto imported = import_database(testing::kelvo_app(), source);
   ASSERT_TRUE(imported.ok()) << imported.error();
   EXPECT_EQ(note_ids(home.database()).size(), 25u);
@@ -405,8 +421,12 @@ TEST(ImportDatabase, SourceIsCheckedBeforeTheDataFolderIsTouched) {
             "Wybrany plik nie istnieje.");
   EXPECT_EQ(
       import_database(testing::kelvo_app(), kelvo_database(home.root() / "ok.db", "ok", 1)).error(),
-      "Nie udało się przygotować katalogu danych aplikacji: Not a directory (os error 20)");
+      "Nie udało się przygotować katalogu danych aplikacji: " +
+          system_error_text(SystemFailure::folder_is_a_file));
 }
+
+#ifndef _WIN32
+// Faults made with POSIX calls: a second process by fork, a full or read-only tmpfs.
 
 // Another process holds the database locked for itself (SQLite's exclusive locking mode) until
 // the returned pipe is closed.
@@ -548,13 +568,14 @@ TEST(DiskFaults, AReadOnlyFolderTakesNoCopyAndNoBackup) {
   const auto before = data_folder_state(home);
 
   EXPECT_EQ(export_database(testing::kelvo_app(), home.root() / "cd" / "kopia.db").error(),
-            "Nie udało się zapisać kopii danych: Read-only file system (os error 30)");
+            "Nie udało się zapisać kopii danych: " + errno_text(EROFS));
   EXPECT_EQ(
       import_database(testing::kelvo_app(), kelvo_database(home.root() / "s.db", "s", 3)).error(),
-      "Nie udało się wykonać kopii obecnej bazy: Read-only file system (os error 30)");
+      "Nie udało się wykonać kopii obecnej bazy: " + errno_text(EROFS));
   EXPECT_EQ(data_folder_state(home), before);
   EXPECT_EQ(integrity(home.database()), "ok");
 }
+#endif
 
 }  // namespace
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/app_descriptor.h"
+#include "core/path_text.h"
 #include "support/param_name.h"
 #include "support/temp_home.h"
 #include "testhost/scripted_dialogs.h"
@@ -172,15 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RouterTest, APathWithANulByteWritesNothing) {
   const auto cut = home_.root() / "note.kelvo";
-  auto answer = call("write_text_file",
-                     {{"destination", cut.string() + std::string("\0.txt", 5)}, {"contents", "x"}});
+  auto answer =
+      call("write_text_file",
+           {{"destination", utf8_from_path(cut) + std::string("\0.txt", 5)}, {"contents", "x"}});
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), "Ścieżka pliku zawiera niedozwolony znak NUL.");
   EXPECT_FALSE(std::filesystem::exists(cut));
 }
 
 TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
-  const auto path = (home_.root() / "note.txt").string();
+  const auto path = utf8_from_path(home_.root() / "note.txt");
   std::thread::id answered_on;
   router_.route({"write_text_file", {{"destination", path}, {"contents", "zażółć"}}, "main"},
                 [&](Result<Json> answer) {

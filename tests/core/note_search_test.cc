@@ -20,12 +20,6 @@ namespace {
 using testing::SqliteFile;
 using testing::TempHome;
 
-TextFold make_fold() {
-  auto fold = TextFold::create();
-  EXPECT_TRUE(fold.ok()) << fold.error();
-  return std::move(fold).value();
-}
-
 struct Folding {
   const char* name;
   const char* text;
@@ -35,7 +29,7 @@ struct Folding {
 class FoldingTable : public ::testing::TestWithParam<Folding> {};
 
 TEST_P(FoldingTable, FoldsCaseDiacriticsAndVariantsAway) {
-  TextFold fold = make_fold();
+  const TextFold fold;
   EXPECT_EQ(fold.fold(GetParam().text), GetParam().folded);
 }
 
@@ -65,7 +59,7 @@ struct Words {
 class WordsTable : public ::testing::TestWithParam<Words> {};
 
 TEST_P(WordsTable, SplitsAtWhiteSpaceAndKeepsPunctuationInsideWords) {
-  TextFold fold = make_fold();
+  const TextFold fold;
   EXPECT_EQ(search_words(GetParam().query, fold), GetParam().words);
 }
 
@@ -87,9 +81,7 @@ class NoteSearchTest : public ::testing::Test {
     connection_.emplace(std::move(opened).value());
     const auto migrations = kelvo_migrations();
     ASSERT_TRUE(apply_migrations(db(), migrations).ok());
-    auto search = NoteSearch::create(db());
-    ASSERT_TRUE(search.ok()) << search.error();
-    search_.emplace(std::move(search).value());
+    search_.emplace(db());
   }
 
   sqlite3* db() { return connection_->handle(); }

@@ -3,15 +3,22 @@
 #include "core/text_files.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "support/param_name.h"
+#include "support/system_errors.h"
 #include "support/temp_home.h"
 
 namespace kelvo {
 namespace {
 
 using testing::read_file;
+using testing::system_error_text;
+using testing::SystemFailure;
 using testing::TempHome;
 using testing::write_file;
 
@@ -53,15 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"truncated_sequence", "\xC5",
                  Error{"Nie udało się odczytać pliku: stream did not contain valid UTF-8"}},
         ReadCase{"folder", std::nullopt,
-                 Error{"Nie udało się odczytać pliku: Is a directory (os error 21)"}}),
+                 Error{"Nie udało się odczytać pliku: " +
+                       system_error_text(SystemFailure::file_is_a_folder)}}),
     testing::ByName());
 
 TEST(ReadTextFileMissing, NamesTheSystemError) {
   TempHome home;
   EXPECT_EQ(read_text_file(home.root() / "none.txt").error(),
-            "Nie udało się odczytać pliku: No such file or directory (os error 2)");
+            "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::missing_file));
 }
 
+#ifndef _WIN32
 // Opening a named pipe for reading would wait for a writer, freezing the window that asked.
 TEST(ReadTextFileMissing, ANamedPipeWithoutAWriterReadsAsEmptyAtOnce) {
   TempHome home;
@@ -71,6 +80,7 @@ TEST(ReadTextFileMissing, ANamedPipeWithoutAWriterReadsAsEmptyAtOnce) {
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read.value(), "");
 }
+#endif
 
 TEST(WriteTextFile, CreatesMissingFoldersAndReplacesWholeContent) {
   TempHome home;
@@ -93,14 +103,46 @@ TEST(WriteTextFile, BareFileNameNeedsNoFolder) {
   EXPECT_EQ(read_file(home.root() / "plain.txt"), "x");
 }
 
+namespace fs = std::filesystem;
+
+constexpr auto kWritePermissions =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// Whether this process is kept from writing a read-only file: root is not on POSIX systems, nor
+// under Wine run by root.
+bool read_only_files_bind(const fs::path& folder) {
+  const auto probe = folder / "probe";
+  write_file(probe, "");
+  fs::permissions(probe, kWritePermissions, fs::perm_options::remove);
+  const bool refused = !std::ofstream(probe, std::ios::app);
+  // Writable again, so that the home can be removed (Windows deletes no read-only file).
+  fs::permissions(probe, fs::perms::owner_write, fs::perm_options::add);
+  return refused;
+}
+
+TEST(WriteTextFile, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+  TempHome home;
+  if (!read_only_files_bind(home.root())) GTEST_SKIP() << "this process may write any file";
+  const auto path = home.root() / "read-only.kelvo";
+  write_file(path, "before");
+  fs::permissions(path, kWritePermissions, fs::perm_options::remove);
+  const auto written = write_text_file(path, "after");
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(),
+            "Nie udało się zapisać pliku: " + system_error_text(SystemFailure::read_only_file));
+  EXPECT_EQ(read_file(path), "before");
+}
+
 TEST(WriteTextFile, FailuresNameTheStep) {
   TempHome home;
   write_file(home.root() / "file", "x");
   EXPECT_EQ(write_text_file(home.root() / "file" / "sub" / "out.txt", "x").error(),
-            "Nie udało się przygotować miejsca zapisu pliku: Not a directory (os error 20)");
+            "Nie udało się przygotować miejsca zapisu pliku: " +
+                system_error_text(SystemFailure::folder_is_a_file));
   std::filesystem::create_directories(home.root() / "folder");
   EXPECT_EQ(write_text_file(home.root() / "folder", "x").error(),
-            "Nie udało się zapisać pliku: Is a directory (os error 21)");
+            "Nie udało się zapisać pliku: " + system_error_text(SystemFailure::file_is_a_folder));
 }
 
 }  // namespace

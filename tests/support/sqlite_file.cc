@@ -2,14 +2,16 @@
 
 #include <stdexcept>
 
+#include "core/path_text.h"
+
 namespace kelvo::testing {
 
 SqliteFile::SqliteFile(const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path());
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open(file.c_str(), &raw);
+  const int rc = sqlite3_open(utf8_from_path(file).c_str(), &raw);
   db_.reset(raw);
-  if (rc != SQLITE_OK) throw std::runtime_error("cannot open " + file.string());
+  if (rc != SQLITE_OK) throw std::runtime_error("cannot open " + utf8_from_path(file));
 }
 
 void SqliteFile::exec(const std::string& sql) {

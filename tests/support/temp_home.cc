@@ -1,42 +1,33 @@
 #include "support/temp_home.h"
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "core/path_text.h"
 #include "core/user_folders.h"
+#include "support/test_environment.h"
 
 namespace kelvo::testing {
 
-namespace {
-
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-
-}  // namespace
-
-TempHome::TempHome() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  for (const char* name : kVariables) {
-    const char* value = getenv(name);
-    saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+TempHome::TempHome() : root_(make_temp_folder()) {
+  for (const auto& [name, value] : home_variables(root_)) {
+    const char* old = std::getenv(name.c_str());
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    set_environment(name, value);
   }
-  setenv("HOME", (root_ / "home").c_str(), 1);
-  setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+  // A system that does not follow the variables would let the tests write into the user's own
+  // data folder.
+  auto data = app_data_dir();
+  if (!data || data.value() != app_dir()) {
+    throw std::runtime_error("the data folder does not follow the test's home: " +
+                             (data ? utf8_from_path(data.value()) : data.error()));
+  }
 }
 
 TempHome::~TempHome() {
-  for (const auto& [name, value] : saved_) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
+  for (const auto& [name, value] : saved_) set_environment(name, value);
   std::error_code ignored;
   std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
@@ -58,12 +49,12 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + utf8_from_path(path));
 }
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + utf8_from_path(path));
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -1,18 +1,35 @@
 // TestHost: a running kelvo-testhost child with pipes on its standard input, output and error,
 // started with the test's environment (so in the test's temporary home). One test thread drives it.
-// The destructor closes its input and reaps it.
+// The destructor closes its input and reaps it. The process calls are in testhost_process_posix.cc
+// and testhost_process_windows.cc.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include "core/file_descriptor_posix.h"
+#include <string_view>
 
 namespace kelvo::testing {
+
+// The child process and its three pipes.
+class ChildProcess {
+ public:
+  static std::unique_ptr<ChildProcess> start(const std::string& program);
+  virtual ~ChildProcess() = default;
+
+  // False once the child takes no more input.
+  virtual bool write(std::string_view bytes) = 0;
+  // What the child has written, waiting at most `timeout` for it; empty at the end of its output
+  // or when the time is up.
+  virtual std::string read(std::chrono::milliseconds timeout) = 0;
+  virtual void close_input() = 0;
+  // Waits for the child to end: its exit status (or -1 when it did not exit normally).
+  virtual int wait() = 0;
+  // Everything written to standard error, once the child has ended.
+  virtual std::string error_output() = 0;
+};
 
 class TestHost {
  public:
@@ -35,10 +52,7 @@ class TestHost {
   std::string error_output();
 
  private:
-  pid_t pid_ = -1;
-  FileDescriptor in_{-1};
-  FileDescriptor out_{-1};
-  FileDescriptor err_{-1};
+  std::unique_ptr<ChildProcess> process_;
   std::string buffer_;
   std::optional<int> status_;
 };

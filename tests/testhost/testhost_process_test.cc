@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include "core/migrations.h"
+#include "core/path_text.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
+#include "support/system_errors.h"
 #include "support/temp_home.h"
 
 namespace kelvo {
@@ -17,6 +20,8 @@ namespace {
 
 using nlohmann::json;
 using testing::SqliteFile;
+using testing::system_error_text;
+using testing::SystemFailure;
 using testing::TempHome;
 using testing::TestHost;
 
@@ -59,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartupFailure{"data_folder_is_a_file",
                        [](const TempHome& home) { testing::write_file(home.root() / "data", ""); },
-                       "Not a directory (os error 20)"},
+                       system_error_text(SystemFailure::folder_is_a_file)},
         StartupFailure{"file_is_not_a_database",
                        [](const TempHome& home) {
                          testing::write_file(home.database(), std::string(4096, 'x'));
@@ -126,9 +131,9 @@ TEST(Testhost, OtherWindowIsRefusedServiceRequestsButNotHostCommands) {
   EXPECT_EQ(host.call(request)["err"], "Command plugin:sql|select not allowed by ACL");
   EXPECT_EQ(host.call({{"id", 2},
                        {"cmd", "read_text_file"},
-                       {"args", {{"source", (home.root() / "none").string()}}},
+                       {"args", {{"source", utf8_from_path(home.root() / "none")}}},
                        {"window", "other"}})["err"],
-            "Nie udało się odczytać pliku: No such file or directory (os error 2)");
+            "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::missing_file));
 }
 
 TEST(Testhost, ScriptedDialogsAnswerInOrderAndAreLogged) {
@@ -191,7 +196,7 @@ TEST(Testhost, StartScriptReplacesAlertAndConfirm) {
   testing::write_file(file, script["ok"].get<std::string>());
   const std::string command = std::string("node ") +
                               KELVO_SOURCE_DIR "/tests/testhost/start_script_check.js " +
-                              file.string();
+                              utf8_from_path(file);
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -207,6 +212,43 @@ TEST(Testhost, MalformedLineIsAnsweredAndReadingGoesOn) {
   host.send({{"id", 9}, {"cmd", "plugin:sql|close"}, {"window", 5}});
   EXPECT_TRUE(host.read().value().contains("err"));
   EXPECT_EQ(host.call(sql(1, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
+}
+
+// Paths come from the page as UTF-8 text; a Polish name must reach the file system as it is, not
+// widened byte by byte (which Windows' narrow paths would do) nor cut at a byte the system
+// dislikes.
+TEST(Testhost, PolishFolderAndFileNamesArriveAsTheyAre) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  const std::string name = "Zażółć gęślą jaźń";
+  const std::string folder = utf8_from_path(home.root()) + "/" + name;
+  const std::string text_file = folder + "/" + name + ".kelvo";
+  const std::string copy = folder + "/" + name + ".db";
+  const auto command = [&](int id, const char* cmd, json args) {
+    return host.call({{"id", id}, {"cmd", cmd}, {"args", std::move(args)}});
+  };
+
+  EXPECT_EQ(command(1, "write_text_file", {{"destination", text_file}, {"contents", "żółw"}}),
+            json({{"id", 1}, {"ok", nullptr}}));
+  EXPECT_EQ(command(2, "read_text_file", {{"source", text_file}}),
+            json({{"id", 2}, {"ok", "żółw"}}));
+  EXPECT_EQ(command(3, "export_database", {{"destination", copy}}),
+            json({{"id", 3}, {"ok", nullptr}}));
+  const json imported = command(4, "import_database", {{"source", copy}});
+  ASSERT_TRUE(imported["ok"].is_string()) << imported;
+  EXPECT_TRUE(std::filesystem::is_regular_file(path_from_utf8(imported["ok"].get<std::string>())));
+
+  // Whatever SQLite leaves beside the copy, every name in the folder is one the page sent.
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(home.root() / path_from_utf8(name))) {
+    names.push_back(utf8_from_path(entry.path().filename()));
+  }
+  const std::string listed = ::testing::PrintToString(names);
+  EXPECT_EQ(std::count(names.begin(), names.end(), name + ".kelvo"), 1) << listed;
+  EXPECT_EQ(std::count(names.begin(), names.end(), name + ".db"), 1) << listed;
+  for (const std::string& entry : names) EXPECT_TRUE(entry.starts_with(name + ".")) << entry;
 }
 
 // A request that has an id is answered under that id, even when the rest of its line cannot be

@@ -1,9 +1,9 @@
 #include "core/search/marked_text.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <utility>
+
+#include "core/search/find_bytes.h"
 
 namespace kelvo {
 
@@ -18,12 +18,12 @@ std::vector<Range> occurrences(const TextFold::Mapped& mapped,
   std::vector<Range> ranges;
   for (const std::string& word : words) {
     if (word.empty()) continue;
-    const char* data = mapped.text.data();
+    const std::string_view text = mapped.text;
     std::size_t from = 0;
-    while (from + word.size() <= mapped.text.size()) {
-      const void* hit = memmem(data + from, mapped.text.size() - from, word.data(), word.size());
-      if (!hit) break;
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    while (from + word.size() <= text.size()) {
+      const std::size_t hit = find_bytes(text.substr(from), word);
+      if (hit == std::string_view::npos) break;
+      const std::size_t at = from + hit;
       if (mapped.begin[at] >= until) break;
       ranges.emplace_back(mapped.begin[at], mapped.end[at + word.size() - 1]);
       from = at + word.size();
@@ -47,11 +47,7 @@ std::size_t first_occurrence(const TextFold::Mapped& mapped,
   std::size_t first = mapped.text.size();
   for (const std::string& word : words) {
     if (word.empty()) continue;
-    const void* hit = memmem(mapped.text.data(), mapped.text.size(), word.data(), word.size());
-    if (hit) {
-      first = std::min(
-          first, static_cast<std::size_t>(static_cast<const char*>(hit) - mapped.text.data()));
-    }
+    first = std::min(first, find_bytes(mapped.text, word));
   }
   return first == mapped.text.size() ? 0 : mapped.begin[first];
 }
@@ -87,13 +83,13 @@ std::vector<TextPart> parts_between(std::string_view text, std::size_t begin, st
 }  // namespace
 
 std::vector<TextPart> marked_text(std::string_view text, const std::vector<std::string>& words,
-                                  TextFold& fold) {
+                                  const TextFold& fold) {
   return parts_between(text, 0, text.size(),
                        occurrences(fold.fold_mapped(text), words, text.size()));
 }
 
 std::vector<TextPart> excerpt(std::string_view text, const std::vector<std::string>& words,
-                              TextFold& fold) {
+                              const TextFold& fold) {
   const TextFold::Mapped mapped = fold.fold_mapped(text);
   const std::size_t first = first_occurrence(mapped, words);
   // A quarter of the excerpt before the first occurrence, from a word's start where one is near.

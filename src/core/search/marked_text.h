@@ -17,12 +17,12 @@ struct TextPart {
 
 // The whole `text`, every occurrence of every word marked.
 std::vector<TextPart> marked_text(std::string_view text, const std::vector<std::string>& words,
-                                  TextFold& fold);
+                                  const TextFold& fold);
 
 // About `kExcerptBytes` of `text` around the first occurrence of any word (from the start when
 // there is none), cut at code point boundaries, "…" where text was left out, occurrences marked.
 inline constexpr std::size_t kExcerptBytes = 240;
 std::vector<TextPart> excerpt(std::string_view text, const std::vector<std::string>& words,
-                              TextFold& fold);
+                              const TextFold& fold);
 
 }  // namespace kelvo

@@ -1,12 +1,11 @@
 #include "core/search/note_index.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <string_view>
 #include <tuple>
 
 #include "core/database_connection.h"
+#include "core/search/find_bytes.h"
 
 namespace kelvo {
 
@@ -36,7 +35,7 @@ Result<Statement> prepare(sqlite3* db, const char* sql) {
 
 bool holds_every_word(std::string_view text, const std::vector<std::string>& words) {
   return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
-    return memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
+    return find_bytes(text, word) != std::string_view::npos;
   });
 }
 
@@ -62,7 +61,7 @@ Result<std::int64_t> NoteIndex::data_version() {
   return static_cast<std::int64_t>(sqlite3_column_int64(statement.value().get(), 0));
 }
 
-Result<bool> NoteIndex::refresh(TextFold& fold) {
+Result<bool> NoteIndex::refresh(const TextFold& fold) {
   auto version = data_version();
   if (!version) return Error{version.error()};
   if (!built_ || version.value() != data_version_) {
@@ -84,7 +83,7 @@ namespace {
 
 // Fills an entry from a row of kRows or kRow.
 template <class Entry>
-Entry entry_from_row(sqlite3_stmt* row, TextFold& fold) {
+Entry entry_from_row(sqlite3_stmt* row, const TextFold& fold) {
   Entry entry;
   entry.rowid = sqlite3_column_int64(row, 0);
   entry.id = text_column(row, 1);
@@ -110,7 +109,7 @@ Entry entry_from_row(sqlite3_stmt* row, TextFold& fold) {
 
 }  // namespace
 
-Result<void> NoteIndex::rebuild(TextFold& fold) {
+Result<void> NoteIndex::rebuild(const TextFold& fold) {
   auto rows = prepare(db_, kRows);
   if (!rows) return Error{rows.error()};
   changed_.clear();
@@ -125,7 +124,7 @@ Result<void> NoteIndex::rebuild(TextFold& fold) {
   return {};
 }
 
-Result<void> NoteIndex::reread_changed(TextFold& fold) {
+Result<void> NoteIndex::reread_changed(const TextFold& fold) {
   auto row = prepare(db_, kRow);
   if (!row) return Error{row.error()};
   for (const sqlite3_int64 rowid : changed_) {

@@ -34,7 +34,7 @@ class NoteIndex {
   NoteIndex& operator=(const NoteIndex&) = delete;
 
   // Brings the index up to the notes committed now. Answers whether anything changed.
-  Result<bool> refresh(TextFold& fold);
+  Result<bool> refresh(const TextFold& fold);
 
   // Row ids of the notes whose title or body holds every word (folded), in listing order.
   std::vector<sqlite3_int64> matches(const std::vector<std::string>& words) const;
@@ -54,8 +54,8 @@ class NoteIndex {
 
   static void on_update(void* self, int operation, const char* database, const char* table,
                         sqlite3_int64 rowid);
-  Result<void> rebuild(TextFold& fold);
-  Result<void> reread_changed(TextFold& fold);
+  Result<void> rebuild(const TextFold& fold);
+  Result<void> reread_changed(const TextFold& fold);
   Result<std::int64_t> data_version();
   void put(Entry entry);
   void remove(sqlite3_int64 rowid);

@@ -39,14 +39,7 @@ Result<Json> in_one_snapshot(sqlite3* db, Work work) {
 
 }  // namespace
 
-Result<NoteSearch> NoteSearch::create(sqlite3* db) {
-  auto fold = TextFold::create();
-  if (!fold) return Error{fold.error()};
-  return NoteSearch(db, std::move(fold).value());
-}
-
-NoteSearch::NoteSearch(sqlite3* db, TextFold fold)
-    : db_(db), fold_(std::move(fold)), index_(std::make_unique<NoteIndex>(db)) {}
+NoteSearch::NoteSearch(sqlite3* db) : db_(db), index_(std::make_unique<NoteIndex>(db)) {}
 
 Result<Json> NoteSearch::prepare() {
   return in_one_snapshot(db_, [&]() -> Result<Json> {

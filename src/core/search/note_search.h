@@ -27,14 +27,13 @@ namespace kelvo {
 
 class NoteSearch {
  public:
-  static Result<NoteSearch> create(sqlite3* db);
+  explicit NoteSearch(sqlite3* db);
 
   // Builds the index when it has not been built yet, or brings it up to date; answers null.
   Result<Json> prepare();
   Result<Json> query(std::string_view text, std::size_t offset, std::size_t limit);
 
  private:
-  NoteSearch(sqlite3* db, TextFold fold);
   Json item(sqlite3_stmt* row, const std::vector<std::string>& words);
 
   sqlite3* db_;

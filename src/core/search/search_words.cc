@@ -1,38 +1,42 @@
 #include "core/search/search_words.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
-#include <cstdint>
+
+#include "core/search/unicode_tables.h"
+#include "core/utf8.h"
 
 namespace kelvo {
 
-std::vector<std::string> search_words(std::string_view query, TextFold& fold) {
+namespace {
+
+bool in_ranges(std::span<const unicode_tables::Range> ranges, char32_t c) {
+  const auto after =
+      std::upper_bound(ranges.begin(), ranges.end(), c,
+                       [](char32_t x, const auto& range) { return x < range.first; });
+  return after != ranges.begin() && c <= std::prev(after)->last;
+}
+
+}  // namespace
+
+std::vector<std::string> search_words(std::string_view query, const TextFold& fold) {
   std::vector<std::string> words;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(query.data());
-  const auto length = static_cast<std::int32_t>(query.size());
-  std::int32_t start = 0;
+  std::size_t start = 0;
   bool has_letter = false;
-  const auto finish_word = [&](std::int32_t end) {
-    if (has_letter) {
-      words.push_back(fold.fold(
-          query.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
-    }
+  const auto finish_word = [&](std::size_t end) {
+    if (has_letter) words.push_back(fold.fold(query.substr(start, end - start)));
     has_letter = false;
   };
-  for (std::int32_t i = 0; i < length;) {
-    const std::int32_t at = i;
-    UChar32 c;
-    U8_NEXT_OR_FFFD(bytes, i, length, c);
-    if (u_isUWhiteSpace(c)) {
+  for (std::size_t i = 0; i < query.size();) {
+    const std::size_t at = i;
+    const char32_t c = next_code_point(query, i);
+    if (in_ranges(unicode_tables::white_space, c)) {
       finish_word(at);
       start = i;
     } else {
-      has_letter = has_letter || u_isalnum(c);
+      has_letter = has_letter || in_ranges(unicode_tables::letters_and_digits, c);
     }
   }
-  finish_word(length);
+  finish_word(query.size());
 
   std::sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() > b.size() : a < b;

@@ -12,6 +12,6 @@
 
 namespace kelvo {
 
-std::vector<std::string> search_words(std::string_view query, TextFold& fold);
+std::vector<std::string> search_words(std::string_view query, const TextFold& fold);
 
 }  // namespace kelvo

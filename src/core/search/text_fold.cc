@@ -1,113 +1,103 @@
 #include "core/search/text_fold.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
-
+#include <algorithm>
 #include <array>
+#include <limits>
+
+#include "core/search/unicode_tables.h"
+#include "core/utf8.h"
 
 namespace kelvo {
 
 namespace {
 
-// After case folding (which may bring marks: İ → i̇): compatibility forms split (ﬁ → fi,
-// fullwidth → ASCII), marks dropped (ż → z), and Latin letters without a decomposition spelled in
-// ASCII (ł → l, ø → o, đ → d). A second case folding catches capitals that a decomposition brings.
-constexpr char16_t kRules[] = u"NFKD; [:Nonspacing Mark:] Remove; Latin-ASCII";
+char fold_ascii(char b) { return b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : b; }
 
-// Room for what one code point becomes: a few UTF-16 units at most (ﷺ, the longest, gives 18).
-constexpr int32_t kCapacity = 64;
+bool is_ascii(char b) { return static_cast<unsigned char>(b) < 0x80; }
 
-char fold_ascii(std::uint8_t b) { return static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b); }
+constexpr std::size_t kFoldsToItself = std::numeric_limits<std::size_t>::max();
+
+// Most text is written in scripts below U+0800 (Latin, Greek, Cyrillic, ...): their folds are
+// found by one look into this index rather than by a search of the whole table.
+constexpr char32_t kIndexed = 0x800;
+using LowIndex = std::array<std::uint16_t, kIndexed>;
+constexpr std::uint16_t kNotInTable = std::numeric_limits<std::uint16_t>::max();
+
+const LowIndex& low_index() {
+  static const LowIndex index = [] {
+    static_assert(kIndexed < kNotInTable);
+    LowIndex table;
+    table.fill(kNotInTable);
+    const auto& points = unicode_tables::folded_code_points;
+    for (std::size_t i = 0; i < points.size() && points[i] < kIndexed; ++i) {
+      table[points[i]] = static_cast<std::uint16_t>(i);
+    }
+    return table;
+  }();
+  return index;
+}
+
+// Where the fold of `c` is in the tables, or kFoldsToItself.
+std::size_t fold_index(char32_t c) {
+  if (c < kIndexed) {
+    const std::uint16_t i = low_index()[c];
+    return i == kNotInTable ? kFoldsToItself : i;
+  }
+  const auto& points = unicode_tables::folded_code_points;
+  const auto found = std::lower_bound(points.begin(), points.end(), c);
+  if (found == points.end() || *found != c) return kFoldsToItself;
+  return static_cast<std::size_t>(found - points.begin());
+}
+
+// Appends the fold of the code point that starts at `at` (not ASCII) and moves `at` past it.
+void append_folded_code_point(std::string_view text, std::size_t& at, std::string& out) {
+  const std::size_t begin = at;
+  const char32_t c = next_code_point(text, at);
+  const std::size_t index = fold_index(c);
+  if (index == kFoldsToItself) {
+    // Folds to itself; an invalid byte stands for U+FFFD.
+    if (c == U'\uFFFD' && at - begin == 1) {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out.append(text.substr(begin, at - begin));
+    }
+    return;
+  }
+  const std::size_t from = index == 0 ? 0 : unicode_tables::fold_ends[index - 1];
+  out.append(unicode_tables::fold_texts.substr(from, unicode_tables::fold_ends[index] - from));
+}
 
 }  // namespace
 
-Result<TextFold> TextFold::create() {
-  UErrorCode status = U_ZERO_ERROR;
-  UParseError parse_error{};
-  Transliterator transliterator(
-      utrans_openU(kRules, -1, UTRANS_FORWARD, nullptr, 0, &parse_error, &status));
-  if (U_FAILURE(status) || !transliterator) {
-    return Error{std::string("ICU transliterator: ") + u_errorName(status)};
-  }
-  return TextFold(std::move(transliterator));
-}
-
-TextFold::TextFold(Transliterator transliterator) : transliterator_(std::move(transliterator)) {}
-TextFold::TextFold(TextFold&&) noexcept = default;
-TextFold& TextFold::operator=(TextFold&&) noexcept = default;
-TextFold::~TextFold() = default;
-
-const std::string& TextFold::fold_code_point(std::int32_t c) {
-  if (auto found = cache_.find(c); found != cache_.end()) return found->second;
-  UErrorCode status = U_ZERO_ERROR;
-  std::array<UChar, kCapacity> original{};
-  int32_t length = 0;
-  U16_APPEND_UNSAFE(original.data(), length, c);
-  std::array<UChar, kCapacity> text{};
-  length =
-      u_strFoldCase(text.data(), kCapacity, original.data(), length, U_FOLD_CASE_DEFAULT, &status);
-  int32_t limit = length;
-  utrans_transUChars(transliterator_.get(), text.data(), &length, kCapacity, 0, &limit, &status);
-  length =
-      u_strFoldCase(original.data(), kCapacity, text.data(), length, U_FOLD_CASE_DEFAULT, &status);
-  std::array<char, kCapacity * 3> utf8{};
-  int32_t bytes = 0;
-  u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &bytes, original.data(), length,
-              &status);
-  // A code point ICU cannot fold (none is known) stays as it is.
-  std::string folded =
-      U_SUCCESS(status) ? std::string(utf8.data(), static_cast<std::size_t>(bytes)) : std::string();
-  if (U_FAILURE(status)) {
-    std::array<char, 4> own{};
-    int32_t n = 0;
-    U8_APPEND_UNSAFE(own.data(), n, c);
-    folded.assign(own.data(), static_cast<std::size_t>(n));
-  }
-  return cache_.emplace(c, std::move(folded)).first->second;
-}
-
-void TextFold::append(std::string_view text, std::string& out) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    if (bytes[i] < 0x80) {
-      out.push_back(fold_ascii(bytes[i++]));
-      continue;
+void TextFold::append(std::string_view text, std::string& out) const {
+  for (std::size_t at = 0; at < text.size();) {
+    if (is_ascii(text[at])) {
+      out.push_back(fold_ascii(text[at++]));
+    } else {
+      append_folded_code_point(text, at, out);
     }
-    UChar32 c;
-    U8_NEXT_OR_FFFD(bytes, i, length, c);
-    out += fold_code_point(c);
   }
 }
 
-std::string TextFold::fold(std::string_view text) {
+std::string TextFold::fold(std::string_view text) const {
   std::string out;
   append(text, out);
   return out;
 }
 
-TextFold::Mapped TextFold::fold_mapped(std::string_view text) {
+TextFold::Mapped TextFold::fold_mapped(std::string_view text) const {
   Mapped mapped;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    const auto begin = static_cast<std::uint32_t>(i);
-    std::size_t appended = 1;
-    if (bytes[i] < 0x80) {
-      mapped.text.push_back(fold_ascii(bytes[i++]));
+  for (std::size_t at = 0; at < text.size();) {
+    const auto begin = static_cast<std::uint32_t>(at);
+    const std::size_t before = mapped.text.size();
+    if (is_ascii(text[at])) {
+      mapped.text.push_back(fold_ascii(text[at++]));
     } else {
-      UChar32 c;
-      U8_NEXT_OR_FFFD(bytes, i, length, c);
-      const std::string& folded = fold_code_point(c);
-      mapped.text += folded;
-      appended = folded.size();
+      append_folded_code_point(text, at, mapped.text);
     }
+    const std::size_t appended = mapped.text.size() - before;
     mapped.begin.insert(mapped.begin.end(), appended, begin);
-    mapped.end.insert(mapped.end.end(), appended, static_cast<std::uint32_t>(i));
+    mapped.end.insert(mapped.end.end(), appended, static_cast<std::uint32_t>(at));
   }
   return mapped;
 }

@@ -1,8 +1,8 @@
-#include "core/sha384.h"
-
 #include <openssl/evp.h>
 
 #include <stdexcept>
+
+#include "core/sha384.h"
 
 namespace kelvo {
 

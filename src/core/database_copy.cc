@@ -71,10 +71,8 @@ Result<void> replace_content(sqlite3* source, const fs::path& database) {
 Result<fs::path> database_path(const AppDescriptor& app) {
   auto dir = application_data_dir(app.identifier);
   if (!dir) return Error{"Nie udało się znaleźć katalogu danych aplikacji: " + dir.error()};
-  std::error_code error;
-  fs::create_directories(dir.value(), error);
-  if (error) {
-    return Error{"Nie udało się przygotować katalogu danych aplikacji: " + os_error_text(error)};
+  if (auto made = make_folders(dir.value()); !made) {
+    return Error{"Nie udało się przygotować katalogu danych aplikacji: " + made.error()};
   }
   return dir.value() / path_from_utf8(database_file_name(app.database.identity).value());
 }
@@ -87,10 +85,8 @@ Result<void> export_database(const AppDescriptor& app, const fs::path& destinati
     return Error{"Nie znaleziono bazy danych Kelvo do eksportu."};
   }
   if (const auto parent = destination.parent_path(); !parent.empty()) {
-    std::error_code error;
-    fs::create_directories(parent, error);
-    if (error) {
-      return Error{"Nie udało się przygotować miejsca zapisu kopii: " + os_error_text(error)};
+    if (auto made = make_folders(parent); !made) {
+      return Error{"Nie udało się przygotować miejsca zapisu kopii: " + made.error()};
     }
   }
   if (is_database_or_side_file(destination, database.value())) {

@@ -18,6 +18,9 @@ Result<std::string> read_whole_file(const std::filesystem::path& path);
 // Creates or truncates the file and writes all of `contents`, repeating interrupted writes.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents);
 
+// Makes `folder` and every missing folder above it; fails with the system's error text.
+Result<void> make_folders(const std::filesystem::path& folder);
+
 // The error text of a failed standard library call (std::filesystem, threads).
 std::string os_error_text(const std::error_code& error);
 

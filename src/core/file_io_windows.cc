@@ -82,6 +82,20 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
   return {};
 }
 
+Result<void> make_folders(const std::filesystem::path& folder) {
+  // Below a drive letter that names no drive, libstdc++ climbs past the root and reports a name
+  // too long; Windows' own answer for the root says what is wrong.
+  const std::wstring drive = folder.root_name().native();
+  if (drive.size() == 2 && drive[1] == L':' &&
+      ::GetFileAttributesW(folder.root_path().c_str()) == INVALID_FILE_ATTRIBUTES) {
+    return Error{windows_error_text(::GetLastError())};
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Error{os_error_text(error)};
+  return {};
+}
+
 std::string os_error_text(const std::error_code& error) {
   // The standard library reports some failures with Windows' own codes, others with errno values.
   if (error.category() == std::system_category()) {

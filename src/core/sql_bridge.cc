@@ -35,9 +35,7 @@ Result<Json> SqlBridge::load(std::string_view identity) {
   if (!file) return Error{"invalid connection url: " + std::string(identity)};
   auto base = base_dir_();
   if (!base) return Error{base.error()};
-  std::error_code error;
-  std::filesystem::create_directories(base.value(), error);
-  if (error) return Error{os_error_text(error)};
+  if (auto made = make_folders(base.value()); !made) return Error{made.error()};
 
   auto connection = DatabaseConnection::open(base.value() / path_from_utf8(*file));
   if (!connection) return Error{connection.error()};

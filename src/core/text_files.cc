@@ -22,10 +22,8 @@ Result<std::string> read_text_file(const std::filesystem::path& source) {
 
 Result<void> write_text_file(const std::filesystem::path& destination, std::string_view contents) {
   if (const auto parent = destination.parent_path(); !parent.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(parent, error);
-    if (error) {
-      return Error{"Nie udało się przygotować miejsca zapisu pliku: " + os_error_text(error)};
+    if (auto made = make_folders(parent); !made) {
+      return Error{"Nie udało się przygotować miejsca zapisu pliku: " + made.error()};
     }
   }
   if (auto written = write_whole_file(destination, contents); !written) {

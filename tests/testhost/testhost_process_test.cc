@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "core/migrations.h"
 #include "core/path_text.h"
@@ -14,6 +16,9 @@
 #include "support/sqlite_file.h"
 #include "support/system_errors.h"
 #include "support/temp_home.h"
+#ifdef _WIN32
+#include "core/file_handle_windows.h"
+#endif
 
 namespace kelvo {
 namespace {
@@ -279,6 +284,58 @@ TEST(Testhost, MalformedRequestsAreAnsweredUnderTheirIds) {
   }
   EXPECT_EQ(host.call(sql(6, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
 }
+
+#ifdef _WIN32
+// Every file and folder below the home, by path; what a refused request must leave as it was.
+std::vector<std::string> everything_below(const std::filesystem::path& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    paths.push_back(utf8_from_path(entry.path()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// A path on a drive letter that names no drive (a user's removed stick, an unmapped share) is
+// refused with Windows' own text, nothing is made, and the host goes on answering.
+TEST(Testhost, PathsOnAMissingDriveAreRefused) {
+  const DWORD drives = ::GetLogicalDrives();
+  char letter = 'Z';
+  while (letter > 'D' && (drives & (1u << (letter - 'A')))) --letter;
+  ASSERT_FALSE(drives & (1u << (letter - 'A'))) << "every drive letter is taken";
+  const std::string folder = std::string(1, letter) + ":\\nie-ma";
+  const std::string path_not_found = windows_error_text(ERROR_PATH_NOT_FOUND);
+
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  const auto before = everything_below(home.root());
+  const std::vector<std::tuple<const char*, json, std::string>> cases = {
+      {"write_text_file",
+       {{"destination", folder + "\\notatki.kelvo"}, {"contents", "x"}},
+       "Nie udało się przygotować miejsca zapisu pliku: " + path_not_found},
+      {"write_text_file",
+       {{"destination", std::string(1, letter) + ":\\notatki.kelvo"}, {"contents", "x"}},
+       "Nie udało się przygotować miejsca zapisu pliku: " + path_not_found},
+      {"read_text_file",
+       {{"source", folder + "\\notatki.kelvo"}},
+       "Nie udało się odczytać pliku: " + path_not_found},
+      {"export_database",
+       {{"destination", folder + "\\kelvo.db"}},
+       "Nie udało się przygotować miejsca zapisu kopii: " + path_not_found},
+      {"import_database", {{"source", folder + "\\kelvo.db"}}, "Wybrany plik nie istnieje."},
+  };
+  int id = 0;
+  for (const auto& [command, args, error] : cases) {
+    ++id;
+    EXPECT_EQ(host.call({{"id", id}, {"cmd", command}, {"args", args}}),
+              json({{"id", id}, {"err", error}}))
+        << args;
+  }
+  EXPECT_EQ(everything_below(home.root()), before);
+  EXPECT_EQ(host.call(sql(++id, "select", "SELECT count(*) AS n FROM notes"))["ok"],
+            json::parse(R"([{"n": 0}])"));
+}
+#endif
 
 }  // namespace
 }  // namespace kelvo

@@ -36,7 +36,8 @@ test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list 
   await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 1");
   const found = results(page).getByRole("button");
   expect(await found.innerText()).toContain("Detal w projekcie: Ogród");
-  expect(await found.locator("mark").allInnerTexts()).toEqual(["Żółw", "żółw", "sałatą"]);
+  // "ZOLW" alone finds the same one note: the marks tell when the whole query has been answered.
+  await expect.poll(() => found.locator("mark").allInnerTexts()).toEqual(["Żółw", "żółw", "sałatą"]);
   await screenshotBothSizes(kelvo, "search-results");
 
   await page.keyboard.press("ArrowDown");

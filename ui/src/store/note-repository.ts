@@ -7,7 +7,7 @@
 // inside the work would queue behind its own transaction and never run.
 import type { DatabaseHandle } from "../lib/database-handle";
 import { mergeSyncData, type MergeProgress, type MergeSummary, type SyncData } from "./merge-sync-data";
-import { NoteSession, type NoteText } from "./note-session";
+import { NoteSession, type ChangeMark, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";
 import type { ArchivedNote, Note, NoteSummary, Tombstone } from "./records";
 import type { MoveDirection } from "./reorder-siblings";
@@ -86,6 +86,20 @@ export class NoteRepository implements NoteStore {
 
   listActiveProjects(): Promise<NoteSummary[]> {
     return this.exclusive((session) => session.listActiveProjects());
+  }
+
+  /** The active projects and where the database stood when they were read. */
+  listActiveProjectsMarked(): Promise<{ projects: NoteSummary[]; mark: ChangeMark }> {
+    return this.exclusive(async (session) => {
+      // Read first: a write after it, even one finishing while the list is read, moves the mark on.
+      const mark = await session.changeMark();
+      return { projects: await session.listActiveProjects(), mark };
+    });
+  }
+
+  /** True unless nothing at all was written to the database since `mark` was taken. */
+  changedSince(mark: ChangeMark): Promise<boolean> {
+    return this.exclusive((session) => session.changedSince(mark));
   }
 
   listChildren(parentId: string, includeArchived = false): Promise<NoteSummary[]> {

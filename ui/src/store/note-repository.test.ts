@@ -6,6 +6,7 @@ import { clearDatabase, rawExecute, rawSelect, setColumns, snapshot } from "../.
 import { installTestHost } from "../../testing/install-test-host";
 import { NoteGoneError } from "./note-gone-error";
 import { NoteRepository } from "./note-repository";
+import { oneOwnRowSince } from "./note-session";
 import type { Note } from "./records";
 
 installTestHost();
@@ -475,5 +476,20 @@ describe("change marks", () => {
     expect(await repo.changedSince(mark)).toBe(false);
     await act(note);
     expect(await repo.changedSince(mark)).toBe(changed);
+  });
+
+  test.each<[string, boolean, (note: Note) => Promise<unknown>]>([
+    ["nothing else", true, () => Promise.resolve()],
+    ["another write of this connection", false, (note) => setColumns(note.id, { title: "b" })],
+    ["a commit of another connection", false, writeOnAnotherConnection],
+    ["the connection reopened", false, () => repo.closeDatabase()],
+  ])("a completion with %s written besides is one own row: %s", async (_, one, besides) => {
+    const note = await repo.createNote(null, "a");
+    const { mark: before } = await repo.listActiveProjectsMarked();
+    await besides(note);
+    await repo.setCompletion(note.id, true, T2);
+    const { note: read, mark: after } = await repo.getNoteSummaryMarked(note.id);
+    expect(read?.status).toBe("completed");
+    expect(oneOwnRowSince(before, after)).toBe(one);
   });
 });

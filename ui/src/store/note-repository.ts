@@ -110,8 +110,12 @@ export class NoteRepository implements NoteStore {
     return this.exclusive((session) => session.listArchived());
   }
 
-  getNoteSummary(id: string): Promise<NoteSummary | null> {
-    return this.exclusive((session) => session.getNoteSummary(id));
+  /** One note as the lists show it (null when there is none) and where the database stood then. */
+  getNoteSummaryMarked(id: string): Promise<{ note: NoteSummary | null; mark: ChangeMark }> {
+    return this.exclusive(async (session) => {
+      const mark = await session.changeMark();
+      return { note: await session.getNoteSummary(id), mark };
+    });
   }
 
   getNote(id: string): Promise<Note | null> {

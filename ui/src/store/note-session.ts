@@ -94,6 +94,18 @@ export interface ChangeMark {
   readonly othersVersion: number;
 }
 
+/**
+ * True when `after` is `before` moved on by exactly one row written on the page's own connection and
+ * nothing else: when the caller knows it wrote that row, it knows every other row is as it was.
+ */
+export function oneOwnRowSince(before: ChangeMark, after: ChangeMark): boolean {
+  return (
+    before.db === after.db &&
+    before.othersVersion === after.othersVersion &&
+    after.ownChanges === before.ownChanges + 1
+  );
+}
+
 export class NoteSession {
   private inTransaction = false;
 

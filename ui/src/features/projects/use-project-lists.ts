@@ -8,7 +8,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { keepUnchanged } from "../../lib/keep-unchanged";
 import { logFailure } from "../../lib/diagnostic-log";
 import { noteRepository } from "../../store/note-repository";
-import type { ChangeMark } from "../../store/note-session";
+import { oneOwnRowSince, type ChangeMark } from "../../store/note-session";
 import type { NoteSummary } from "../../store/records";
 
 export const LOAD_PROJECTS_FAILED = "Nie udało się wczytać projektów.";
@@ -93,9 +93,13 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
    */
   const refreshNote = useCallback(
     async (id: string) => {
-      const note = await noteRepository.getNoteSummary(id);
+      const { note, mark } = await noteRepository.getNoteSummaryMarked(id);
       // Gone from the list meanwhile (another window of the program): the whole refresh shows it.
       if (note === null || note.status === "archived") return refresh(expandedNow.current);
+      // When that row is all that was written since the projects were read, they are as true now as
+      // then with the note replaced, so the next return need not read them again either.
+      const before = projectsMark.current;
+      if (before !== null && oneOwnRowSince(before, mark)) projectsMark.current = mark;
       const replace = (shown: readonly NoteSummary[]) => {
         const index = shown.findIndex((listed) => listed.id === id);
         return index === -1 ? shown : keepUnchanged(shown, shown.with(index, note));

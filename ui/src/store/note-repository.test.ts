@@ -1,10 +1,12 @@
 // The repository's statements against the real host and a real SQLite file.
 import { beforeEach, describe, expect, test } from "vitest";
 
+import { DatabaseHandle } from "../lib/database-handle";
 import { clearDatabase, rawExecute, rawSelect, setColumns, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
 import { NoteGoneError } from "./note-gone-error";
 import { NoteRepository } from "./note-repository";
+import { oneOwnRowSince } from "./note-session";
 import type { Note } from "./records";
 
 installTestHost();
@@ -446,5 +448,48 @@ describe("the shared connection", () => {
     const [first, second] = await Promise.all([repo.openDatabase(), repo.openDatabase()]);
     expect(first).toBe(second);
     expect(first.path).toBe("sqlite:kelvo.db");
+  });
+});
+
+describe("change marks", () => {
+  // A second connection to the same file: its commits are what another program's would be.
+  async function writeOnAnotherConnection(note: Note) {
+    const other = await DatabaseHandle.load("sqlite:./kelvo.db");
+    try {
+      await other.execute("UPDATE notes SET title = 'c' WHERE id = ?", [note.id]);
+    } finally {
+      await other.close(other.path);
+    }
+  }
+
+  test.each<[string, boolean, (note: Note) => Promise<unknown>]>([
+    ["reads only", false, (note) => repo.listChildren(note.id)],
+    ["a write of the store", true, (note) => repo.setCompletion(note.id, true, T2)],
+    ["a write on the same connection outside the store", true, (note) => setColumns(note.id, { title: "b" })],
+    ["a write that changes no value", true, (note) => setColumns(note.id, { title: note.title })],
+    ["a commit of another connection", true, writeOnAnotherConnection],
+    ["the connection closed and opened again", true, () => repo.closeDatabase()],
+  ])("after %s, changedSince answers %s", async (_, changed, act) => {
+    const note = await repo.createNote(null, "a");
+    const { projects, mark } = await repo.listActiveProjectsMarked();
+    expect(projects.map(({ id }) => id)).toEqual([note.id]);
+    expect(await repo.changedSince(mark)).toBe(false);
+    await act(note);
+    expect(await repo.changedSince(mark)).toBe(changed);
+  });
+
+  test.each<[string, boolean, (note: Note) => Promise<unknown>]>([
+    ["nothing else", true, () => Promise.resolve()],
+    ["another write of this connection", false, (note) => setColumns(note.id, { title: "b" })],
+    ["a commit of another connection", false, writeOnAnotherConnection],
+    ["the connection reopened", false, () => repo.closeDatabase()],
+  ])("a completion with %s written besides is one own row: %s", async (_, one, besides) => {
+    const note = await repo.createNote(null, "a");
+    const { mark: before } = await repo.listActiveProjectsMarked();
+    await besides(note);
+    await repo.setCompletion(note.id, true, T2);
+    const { note: read, mark: after } = await repo.getNoteSummaryMarked(note.id);
+    expect(read?.status).toBe("completed");
+    expect(oneOwnRowSince(before, after)).toBe(one);
   });
 });

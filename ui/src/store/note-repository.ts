@@ -7,7 +7,7 @@
 // inside the work would queue behind its own transaction and never run.
 import type { DatabaseHandle } from "../lib/database-handle";
 import { mergeSyncData, type MergeProgress, type MergeSummary, type SyncData } from "./merge-sync-data";
-import { NoteSession, type NoteText } from "./note-session";
+import { NoteSession, type ChangeMark, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";
 import type { ArchivedNote, Note, NoteSummary, Tombstone } from "./records";
 import type { MoveDirection } from "./reorder-siblings";
@@ -88,6 +88,20 @@ export class NoteRepository implements NoteStore {
     return this.exclusive((session) => session.listActiveProjects());
   }
 
+  /** The active projects and where the database stood when they were read. */
+  listActiveProjectsMarked(): Promise<{ projects: NoteSummary[]; mark: ChangeMark }> {
+    return this.exclusive(async (session) => {
+      // Read first: a write after it, even one finishing while the list is read, moves the mark on.
+      const mark = await session.changeMark();
+      return { projects: await session.listActiveProjects(), mark };
+    });
+  }
+
+  /** True unless nothing at all was written to the database since `mark` was taken. */
+  changedSince(mark: ChangeMark): Promise<boolean> {
+    return this.exclusive((session) => session.changedSince(mark));
+  }
+
   listChildren(parentId: string, includeArchived = false): Promise<NoteSummary[]> {
     return this.exclusive((session) => session.listChildren(parentId, includeArchived));
   }
@@ -96,8 +110,12 @@ export class NoteRepository implements NoteStore {
     return this.exclusive((session) => session.listArchived());
   }
 
-  getNoteSummary(id: string): Promise<NoteSummary | null> {
-    return this.exclusive((session) => session.getNoteSummary(id));
+  /** One note as the lists show it (null when there is none) and where the database stood then. */
+  getNoteSummaryMarked(id: string): Promise<{ note: NoteSummary | null; mark: ChangeMark }> {
+    return this.exclusive(async (session) => {
+      const mark = await session.changeMark();
+      return { note: await session.getNoteSummary(id), mark };
+    });
   }
 
   getNote(id: string): Promise<Note | null> {

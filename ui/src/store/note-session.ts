@@ -82,6 +82,30 @@ function rowPlaceholders(rows: number, columns: number): string {
   return Array.from({ length: rows }, () => row).join(", ");
 }
 
+/**
+ * Where the database stood at one moment, to tell later whether anything was written since: the rows
+ * this connection has written (which `data_version` does not count) and `data_version`, which moves
+ * with every commit of any other connection. Counts of another connection are not comparable, so the
+ * connection's handle is part of it.
+ */
+export interface ChangeMark {
+  readonly db: DatabaseHandle;
+  readonly ownChanges: number;
+  readonly othersVersion: number;
+}
+
+/**
+ * True when `after` is `before` moved on by exactly one row written on the page's own connection and
+ * nothing else: when the caller knows it wrote that row, it knows every other row is as it was.
+ */
+export function oneOwnRowSince(before: ChangeMark, after: ChangeMark): boolean {
+  return (
+    before.db === after.db &&
+    before.othersVersion === after.othersVersion &&
+    after.ownChanges === before.ownChanges + 1
+  );
+}
+
 export class NoteSession {
   private inTransaction = false;
 
@@ -141,6 +165,20 @@ export class NoteSession {
       "SELECT note_id, deleted_at FROM sync_tombstones ORDER BY deleted_at ASC",
     );
     return rows.map(rowToTombstone);
+  }
+
+  async changeMark(): Promise<ChangeMark> {
+    const [row] = await this.db.select(
+      "SELECT total_changes() AS own_changes, data_version AS others_version FROM pragma_data_version",
+    );
+    return { db: this.db, ownChanges: Number(row?.own_changes), othersVersion: Number(row?.others_version) };
+  }
+
+  /** True unless the database is certainly as it was at `mark`. */
+  async changedSince(mark: ChangeMark): Promise<boolean> {
+    if (mark.db !== this.db) return true;
+    const now = await this.changeMark();
+    return now.ownChanges !== mark.ownChanges || now.othersVersion !== mark.othersVersion;
   }
 
   async listActiveProjects(): Promise<NoteSummary[]> {

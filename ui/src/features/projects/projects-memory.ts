@@ -1,11 +1,11 @@
 // What the projects view leaves behind when the editor replaces it, so that coming back draws the
 // list at once where it was, rather than loading and laying out everything anew: the projects as last
-// loaded (refreshed in place on return), the row sizes measured so far, and the row at the top of the
-// window. It lives as long as the page; a reload of the interface starts without it.
-import type { NoteSummary } from "../../store/records";
+// loaded and where the database stood then (read again on return only if it was written since), the
+// row sizes measured so far, and the row at the top of the window. It lives as long as the page; a
+// reload of the interface starts without it.
+import type { ReadProjects } from "./use-project-lists";
 
-export interface ProjectsMemory {
-  projects: readonly NoteSummary[];
+export interface ProjectsMemory extends ReadProjects {
   sizes: ReadonlyMap<string, number>;
   /** Where the list started in the document. */
   listTop: number;

@@ -15,8 +15,8 @@ installTestHost();
 
 function renderView() {
   const onOpenEditor = vi.fn();
-  render(<ProjectsView onOpenEditor={onOpenEditor} />);
-  return { onOpenEditor, list: within(screen.getByRole("region", { name: "Projekty" })) };
+  const { unmount } = render(<ProjectsView onOpenEditor={onOpenEditor} />);
+  return { onOpenEditor, unmount, list: within(screen.getByRole("region", { name: "Projekty" })) };
 }
 
 async function addProject(title: string) {
@@ -114,5 +114,26 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
     expect(list.getAllByRole("button", { name: "Zwiń projekt" })).toHaveLength(1);
     await userEvent.click(list.getByRole("button", { name: "Zwiń projekt" }));
     await waitFor(() => expect(list.queryByRole("button", { name: "Druk" })).toBeNull());
+  });
+
+  test("coming back reads the projects again only when the database was written meanwhile", async () => {
+    const alfa = await noteRepository.createNote(null, "Alfa");
+    const first = renderView();
+    await first.list.findByRole("button", { name: "Alfa" });
+    first.unmount();
+    const reads = vi.spyOn(noteRepository, "listActiveProjectsMarked");
+    const checks = vi.spyOn(noteRepository, "changedSince");
+
+    const second = renderView();
+    await waitFor(() => expect(checks).toHaveBeenCalledOnce());
+    expect(await checks.mock.results[0]?.value).toBe(false);
+    expect(reads).not.toHaveBeenCalled();
+    second.unmount();
+
+    // Written on the view's own connection, as a merge or the editor writes.
+    await rawExecute("UPDATE notes SET title = 'Beta' WHERE id = ?", [alfa.id]);
+    const third = renderView();
+    expect(await third.list.findByRole("button", { name: "Beta" })).toBeInTheDocument();
+    expect(reads).toHaveBeenCalledOnce();
   });
 });

@@ -57,9 +57,9 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   // What the view left behind the last time, read once: the list is drawn from it at once.
   const [memory] = useState(recallProjects);
   const { error, setError, run } = useErrorBanner();
-  const lists = useProjectLists(setError, memory?.projects);
-  const { projects, expanded, setExpanded, expandedNow, details, refresh, refreshNote, changeAndRefresh } =
-    lists;
+  const lists = useProjectLists(setError, memory ?? undefined);
+  const { projects, projectsMark, expanded, setExpanded, expandedNow, details } = lists;
+  const { refresh, refreshNote, changeAndRefresh } = lists;
   const [selected, setSelected] = useState<string | null>(null);
   const [addingProject, setAddingProject] = useState(false);
   const [addingDetail, setAddingDetail] = useState(false);
@@ -107,6 +107,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   useEffect(() => {
     leaving.current = () => ({
       projects,
+      mark: projectsMark.current,
       sizes: measuredSizes(),
       listTop: listTop(),
       anchor: anchorAt(rows, rowAt, lastScroll.current - listTop()),

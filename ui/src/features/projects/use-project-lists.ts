@@ -1,11 +1,14 @@
 // The two lists the projects view shows, loaded from the store: the projects, and the details of the
 // expanded project. The view keeps no other copy of the data; after every change it refreshes both,
 // keeping each unchanged note the object it was, so that only the rows of changed notes render again.
+// The projects are read again only when the database was written since they were read: coming back
+// to a list of thousands unchanged then costs one small query instead of the whole list.
 import { useCallback, useEffect, useRef, useState } from "react";
 
 import { keepUnchanged } from "../../lib/keep-unchanged";
 import { logFailure } from "../../lib/diagnostic-log";
 import { noteRepository } from "../../store/note-repository";
+import { oneOwnRowSince, type ChangeMark } from "../../store/note-session";
 import type { NoteSummary } from "../../store/records";
 
 export const LOAD_PROJECTS_FAILED = "Nie udało się wczytać projektów.";
@@ -17,18 +20,30 @@ interface LoadedDetails {
   notes: readonly NoteSummary[];
 }
 
+/** Projects as read from the store, with where the database stood when they were read (null: unknown). */
+export interface ReadProjects {
+  projects: readonly NoteSummary[];
+  mark: ChangeMark | null;
+}
+
 /** `shownBefore`: the projects the view showed when it was last left, drawn until the load answers. */
-export function useProjectLists(setError: (error: string) => void, shownBefore: readonly NoteSummary[] = []) {
-  const [projects, setProjectsState] = useState<readonly NoteSummary[]>(shownBefore);
+export function useProjectLists(setError: (error: string) => void, shownBefore?: ReadProjects) {
+  const [projects, setProjectsState] = useState<readonly NoteSummary[]>(shownBefore?.projects ?? []);
+  // Where the database stood when the projects shown were last read whole.
+  const projectsMark = useRef<ChangeMark | null>(shownBefore?.mark ?? null);
   const [expanded, setExpandedState] = useState<string | null>(null);
   const [loadedDetails, setLoadedDetails] = useState<LoadedDetails | null>(null);
   // Actions read the expansion when they start and again when their refresh answers.
   const expandedNow = useRef<string | null>(null);
 
-  const setProjects = useCallback(
-    (loaded: readonly NoteSummary[]) => setProjectsState((shown) => keepUnchanged(shown, loaded)),
-    [],
-  );
+  /** Reads the projects again, unless nothing was written since they were last read. */
+  const reloadProjects = useCallback(async () => {
+    const mark = projectsMark.current;
+    if (mark !== null && !(await noteRepository.changedSince(mark))) return;
+    const read = await noteRepository.listActiveProjectsMarked();
+    projectsMark.current = read.mark;
+    setProjectsState((shown) => keepUnchanged(shown, read.projects));
+  }, []);
 
   const setExpanded = useCallback((projectId: string | null) => {
     expandedNow.current = projectId;
@@ -36,11 +51,11 @@ export function useProjectLists(setError: (error: string) => void, shownBefore: 
   }, []);
 
   useEffect(() => {
-    noteRepository.listActiveProjects().then(setProjects, (failure: unknown) => {
+    reloadProjects().catch((failure: unknown) => {
       logFailure(failure);
       setError(LOAD_PROJECTS_FAILED);
     });
-  }, [setError, setProjects]);
+  }, [setError, reloadProjects]);
 
   useEffect(() => {
     if (expanded === null) return;
@@ -62,14 +77,14 @@ export function useProjectLists(setError: (error: string) => void, shownBefore: 
   /** Reloads the projects, then the details of the project that was expanded when the action began. */
   const refresh = useCallback(
     async (expandedAtStart: string | null) => {
-      setProjects(await noteRepository.listActiveProjects());
+      await reloadProjects();
       if (expandedAtStart === null) return;
       const notes = await noteRepository.listChildren(expandedAtStart);
       if (expandedNow.current === expandedAtStart) {
         setLoadedDetails((shown) => detailsOf(expandedAtStart, shown, notes));
       }
     },
-    [setProjects],
+    [reloadProjects],
   );
 
   /**
@@ -78,9 +93,13 @@ export function useProjectLists(setError: (error: string) => void, shownBefore: 
    */
   const refreshNote = useCallback(
     async (id: string) => {
-      const note = await noteRepository.getNoteSummary(id);
+      const { note, mark } = await noteRepository.getNoteSummaryMarked(id);
       // Gone from the list meanwhile (another window of the program): the whole refresh shows it.
       if (note === null || note.status === "archived") return refresh(expandedNow.current);
+      // When that row is all that was written since the projects were read, they are as true now as
+      // then with the note replaced, so the next return need not read them again either.
+      const before = projectsMark.current;
+      if (before !== null && oneOwnRowSince(before, mark)) projectsMark.current = mark;
       const replace = (shown: readonly NoteSummary[]) => {
         const index = shown.findIndex((listed) => listed.id === id);
         return index === -1 ? shown : keepUnchanged(shown, shown.with(index, note));
@@ -105,7 +124,17 @@ export function useProjectLists(setError: (error: string) => void, shownBefore: 
   );
 
   const details = expanded !== null && loadedDetails?.projectId === expanded ? loadedDetails.notes : null;
-  return { projects, expanded, setExpanded, expandedNow, details, refresh, refreshNote, changeAndRefresh };
+  return {
+    projects,
+    projectsMark,
+    expanded,
+    setExpanded,
+    expandedNow,
+    details,
+    refresh,
+    refreshNote,
+    changeAndRefresh,
+  };
 }
 
 function detailsOf(

@@ -28,7 +28,13 @@ class RunningProgramTest(unittest.TestCase):
         process = subprocess.Popen([KELVO], env=self.home.env(**env), stderr=log)
         self.addCleanup(stop, process)
         windows = wait_until(lambda: windows_of(process.pid), START_TIMEOUT)
-        self.assertTrue(windows, "no window titled 'Kelvo NOTES' appeared")
+        if not windows:
+            log.flush()
+            state = ("still runs" if process.poll() is None
+                     else f"ended with status {process.returncode}")
+            said = (self.home.root / "stderr.log").read_text(errors="replace")[-2000:]
+            self.fail(f"no window titled 'Kelvo NOTES' appeared; the program {state}; "
+                      f"it said: {said!r}")
         return process, windows[0]
 
     def start_again(self, **env):

@@ -1,21 +1,46 @@
 // A list scrolled with the window that draws only the rows on screen and a few beyond, each measured
 // as drawn, so a list of ten thousand rows costs what a screenful costs. The row that holds the
 // keyboard focus, and its two neighbours, stay drawn wherever the list is scrolled: the focus is
-// never lost to a row going away, and Tab still reaches the next row.
+// never lost to a row going away, and Tab still reaches the next row. Keys equal to the last ones
+// count as unchanged, so a change inside rows (a status, a title) does no work for the whole list.
 import {
   defaultRangeExtractor,
   useWindowVirtualizer,
   type Range,
   type VirtualItem,
 } from "@tanstack/react-virtual";
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
+import { useCallback, useLayoutEffect, useRef, useState, type FocusEvent } from "react";
 
 /** Rows drawn beyond each edge of the window. */
 const OVERSCAN = 4;
 
+/** One key a row, in list order; a row keeps its key (and its measured size) when it moves. */
+export interface RowKeys {
+  readonly count: number;
+  keyAt: (index: number) => string;
+  indexOf: (key: string) => number | undefined;
+}
+
+/** The keys of a list held as an array. */
+export function arrayKeys(keys: readonly string[]): RowKeys {
+  let indexes: Map<string, number> | null = null;
+  return {
+    count: keys.length,
+    keyAt: (index) => keys[index] ?? "",
+    indexOf: (key) => (indexes ??= new Map(keys.map((each, index) => [each, index]))).get(key),
+  };
+}
+
+function sameKeys(a: RowKeys, b: RowKeys): boolean {
+  if (a === b) return true;
+  if (a.count !== b.count) return false;
+  for (let index = 0; index < a.count; index += 1) if (a.keyAt(index) !== b.keyAt(index)) return false;
+  return true;
+}
+
 export interface WindowedListOptions {
-  /** One key a row, in list order; a row keeps its key (and its measured size) when it moves. */
-  keys: readonly string[];
+  /** A new object whenever the list may have changed; keys equal to the last ones cost nothing more. */
+  keys: RowKeys;
   /** The height of a row not yet measured. */
   estimateSize: (key: string, index: number) => number;
   /** While true nothing is drawn (something else covers the list); sizes and positions are kept. */
@@ -58,7 +83,7 @@ export interface WindowedList<E extends HTMLElement> {
 
 export function useWindowedList<E extends HTMLElement>(options: WindowedListOptions): WindowedList<E> {
   const {
-    keys,
+    keys: givenKeys,
     estimateSize,
     hidden = false,
     initialScroll,
@@ -68,28 +93,34 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
   } = options;
   const element = useRef<E | null>(null);
   const [scrollMargin, setScrollMargin] = useState(0);
-  const indexOfKey = useMemo(() => new Map(keys.map((key, index) => [key, index])), [keys]);
+  // The keys last taken as new: the virtualizer measures the whole list again only when they change.
+  const [seenKeys, setSeenKeys] = useState({ given: givenKeys, kept: givenKeys });
+  let keys = seenKeys.kept;
+  if (seenKeys.given !== givenKeys) {
+    keys = sameKeys(seenKeys.kept, givenKeys) ? seenKeys.kept : givenKeys;
+    setSeenKeys({ given: givenKeys, kept: keys });
+  }
   const focusedKey = useRef<string | null>(null);
 
   // Rebuilt with the keys, so a row that moved is kept drawn at its new place.
   const rangeExtractor = useCallback(
     (range: Range) => {
       const indexes = defaultRangeExtractor(range);
-      const focused = focusedKey.current === null ? undefined : indexOfKey.get(focusedKey.current);
+      const focused = focusedKey.current === null ? undefined : keys.indexOf(focusedKey.current);
       if (focused === undefined) return indexes;
       const kept = [focused - 1, focused, focused + 1].filter(
         (index) => index >= 0 && index < range.count && !indexes.includes(index),
       );
       return kept.length === 0 ? indexes : [...indexes, ...kept].sort((a, b) => a - b);
     },
-    [indexOfKey],
+    [keys],
   );
 
-  const getItemKey = useCallback((index: number) => keys[index] ?? index, [keys]);
+  const getItemKey = useCallback((index: number) => keys.keyAt(index), [keys]);
   const virtualizer = useWindowVirtualizer({
-    count: keys.length,
+    count: keys.count,
     getItemKey,
-    estimateSize: (index) => estimateSize(keys[index] ?? "", index),
+    estimateSize: (index) => estimateSize(keys.keyAt(index), index),
     overscan: OVERSCAN,
     scrollMargin,
     gap,
@@ -117,7 +148,7 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
     (event: FocusEvent) => {
       const row = event.target.closest<HTMLElement>("[data-index]");
       const index = row === null ? NaN : Number(row.dataset.index);
-      focusedKey.current = keys[index] ?? null;
+      focusedKey.current = Number.isNaN(index) ? null : keys.keyAt(index);
     },
     [keys],
   );
@@ -129,7 +160,7 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
   }, []);
 
   const spanOfKey = (key: string) => {
-    const index = indexOfKey.get(key);
+    const index = keys.indexOf(key);
     const item = index === undefined ? undefined : virtualizer.measurementsCache[index];
     return item === undefined
       ? undefined
@@ -158,7 +189,7 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
       },
     }),
     scrollToKey: (key) => {
-      const index = indexOfKey.get(key);
+      const index = keys.indexOf(key);
       if (index === undefined) return false;
       virtualizer.scrollToIndex(index, { align: "auto" });
       return true;

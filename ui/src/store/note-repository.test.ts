@@ -32,7 +32,7 @@ describe("listings", () => {
     expect((await repo.createNote(null, "Pierwszy")).sortOrder).toBe(1);
   });
 
-  test("active projects and children leave archived notes out; includeArchived lists them", async () => {
+  test("active projects and children leave archived notes out; includeArchived lists them; the projects view's entries carry title and status only", async () => {
     const kept = await repo.createNote(null, "kept");
     const gone = await repo.createNote(null, "gone");
     const done = await repo.createNote(kept.id, "done");
@@ -44,6 +44,18 @@ describe("listings", () => {
     expect((await repo.listActiveProjects()).map((note) => note.title)).toEqual(["kept"]);
     expect((await repo.listChildren(kept.id)).map((note) => note.title)).toEqual(["done"]);
     expect((await repo.listChildren(kept.id, true)).map((note) => note.title)).toEqual(["done", "shelved"]);
+    expect((await repo.listProjectEntriesMarked()).projects).toEqual([
+      { id: kept.id, title: "kept", status: "active" },
+    ]);
+    expect(await repo.listDetailEntries(kept.id)).toEqual([
+      { id: done.id, title: "done", status: "completed" },
+    ]);
+    expect((await repo.getEntryMarked(shelved.id)).note).toEqual({
+      id: shelved.id,
+      title: "shelved",
+      status: "archived",
+    });
+    expect((await repo.getEntryMarked("missing")).note).toBeNull();
   });
 
   test("equal numbers are listed by creation time", async () => {
@@ -52,6 +64,10 @@ describe("listings", () => {
     await setColumns(late.id, { sort_order: 1, created_at: T2 });
     await setColumns(early.id, { sort_order: 1, created_at: T1 });
     expect((await repo.listActiveProjects()).map((note) => note.title)).toEqual(["early", "late"]);
+    expect((await repo.listProjectEntriesMarked()).projects.map((note) => note.title)).toEqual([
+      "early",
+      "late",
+    ]);
   });
 
   test("the archive lists projects and details, newest first, with the project's title", async () => {
@@ -471,7 +487,7 @@ describe("change marks", () => {
     ["the connection closed and opened again", true, () => repo.closeDatabase()],
   ])("after %s, changedSince answers %s", async (_, changed, act) => {
     const note = await repo.createNote(null, "a");
-    const { projects, mark } = await repo.listActiveProjectsMarked();
+    const { projects, mark } = await repo.listProjectEntriesMarked();
     expect(projects.map(({ id }) => id)).toEqual([note.id]);
     expect(await repo.changedSince(mark)).toBe(false);
     await act(note);
@@ -485,10 +501,10 @@ describe("change marks", () => {
     ["the connection reopened", false, () => repo.closeDatabase()],
   ])("a completion with %s written besides is one own row: %s", async (_, one, besides) => {
     const note = await repo.createNote(null, "a");
-    const { mark: before } = await repo.listActiveProjectsMarked();
+    const { mark: before } = await repo.listProjectEntriesMarked();
     await besides(note);
     await repo.setCompletion(note.id, true, T2);
-    const { note: read, mark: after } = await repo.getNoteSummaryMarked(note.id);
+    const { note: read, mark: after } = await repo.getEntryMarked(note.id);
     expect(read?.status).toBe("completed");
     expect(oneOwnRowSince(before, after)).toBe(one);
   });

@@ -9,7 +9,7 @@ import type { DatabaseHandle } from "../lib/database-handle";
 import { mergeSyncData, type MergeProgress, type MergeSummary, type SyncData } from "./merge-sync-data";
 import { NoteSession, type ChangeMark, type NoteText } from "./note-session";
 import { OperationQueue } from "./operation-queue";
-import type { ArchivedNote, Note, NoteSummary, Tombstone } from "./records";
+import type { ArchivedNote, ListEntry, Note, NoteSummary, Tombstone } from "./records";
 import type { MoveDirection } from "./reorder-siblings";
 import type { SearchPage } from "./search-results";
 import { SharedConnection } from "./shared-connection";
@@ -88,12 +88,12 @@ export class NoteRepository implements NoteStore {
     return this.exclusive((session) => session.listActiveProjects());
   }
 
-  /** The active projects and where the database stood when they were read. */
-  listActiveProjectsMarked(): Promise<{ projects: NoteSummary[]; mark: ChangeMark }> {
+  /** The active projects as the projects view draws them, and where the database stood when read. */
+  listProjectEntriesMarked(): Promise<{ projects: ListEntry[]; mark: ChangeMark }> {
     return this.exclusive(async (session) => {
       // Read first: a write after it, even one finishing while the list is read, moves the mark on.
       const mark = await session.changeMark();
-      return { projects: await session.listActiveProjects(), mark };
+      return { projects: await session.listProjectEntries(), mark };
     });
   }
 
@@ -106,15 +106,20 @@ export class NoteRepository implements NoteStore {
     return this.exclusive((session) => session.listChildren(parentId, includeArchived));
   }
 
+  /** The active details of a project as the projects view draws them. */
+  listDetailEntries(projectId: string): Promise<ListEntry[]> {
+    return this.exclusive((session) => session.listDetailEntries(projectId));
+  }
+
   listArchived(): Promise<ArchivedNote[]> {
     return this.exclusive((session) => session.listArchived());
   }
 
-  /** One note as the lists show it (null when there is none) and where the database stood then. */
-  getNoteSummaryMarked(id: string): Promise<{ note: NoteSummary | null; mark: ChangeMark }> {
+  /** One note as the projects view draws it (null when there is none) and where the database stood then. */
+  getEntryMarked(id: string): Promise<{ note: ListEntry | null; mark: ChangeMark }> {
     return this.exclusive(async (session) => {
       const mark = await session.changeMark();
-      return { note: await session.getNoteSummary(id), mark };
+      return { note: await session.getEntry(id), mark };
     });
   }
 

@@ -7,10 +7,12 @@ import { nowTimestamp } from "../lib/timestamps";
 import {
   isProject,
   rowToArchivedNote,
+  rowToListEntry,
   rowToNote,
   rowToNoteSummary,
   rowToTombstone,
   type ArchivedNote,
+  type ListEntry,
   type Note,
   type NoteSummary,
   type Tombstone,
@@ -52,6 +54,9 @@ function columnsAfterId(note: Note): SqlValue[] {
 /** The columns of a listing: all but `body`, which only the editor needs. */
 const SUMMARY_COLUMNS =
   "id, parent_id, title, sort_order, status, created_at, updated_at, completed_at, archived_at";
+
+/** The columns of the projects view's entries. */
+const ENTRY_COLUMNS = "id, title, status";
 
 /** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
 export const ROWS_PER_STATEMENT = 500;
@@ -188,6 +193,23 @@ export class NoteSession {
     return rows.map(rowToNoteSummary);
   }
 
+  /** The active projects as entries of the projects view, in their order. */
+  async listProjectEntries(): Promise<ListEntry[]> {
+    const rows = await this.db.select(
+      `SELECT ${ENTRY_COLUMNS} FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
+    );
+    return rows.map(rowToListEntry);
+  }
+
+  /** The active details of a project as entries of the projects view, in their order. */
+  async listDetailEntries(projectId: string): Promise<ListEntry[]> {
+    const rows = await this.db.select(
+      `SELECT ${ENTRY_COLUMNS} FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
+      [projectId],
+    );
+    return rows.map(rowToListEntry);
+  }
+
   async listChildren(parentId: string, includeArchived = false): Promise<NoteSummary[]> {
     const rows = await this.db.select(
       includeArchived
@@ -208,10 +230,10 @@ export class NoteSession {
     return rows.map(rowToArchivedNote);
   }
 
-  /** One note as the lists show it, without its body; null when there is none. */
-  async getNoteSummary(id: string): Promise<NoteSummary | null> {
-    const rows = await this.db.select(`SELECT ${SUMMARY_COLUMNS} FROM notes WHERE id = ? LIMIT 1`, [id]);
-    return rows[0] === undefined ? null : rowToNoteSummary(rows[0]);
+  /** One note as an entry of the projects view; null when there is none. */
+  async getEntry(id: string): Promise<ListEntry | null> {
+    const rows = await this.db.select(`SELECT ${ENTRY_COLUMNS} FROM notes WHERE id = ? LIMIT 1`, [id]);
+    return rows[0] === undefined ? null : rowToListEntry(rows[0]);
   }
 
   async getNote(id: string): Promise<Note | null> {

@@ -24,6 +24,9 @@ export interface Note {
  */
 export type NoteSummary = Omit<Note, "body">;
 
+/** A note as the projects view draws it: its title and its status. Nothing more crosses for each of thousands of rows. */
+export type ListEntry = Pick<Note, "id" | "title" | "status">;
+
 /** A note of the archive listing, with the title of its project (null for a project). */
 export interface ArchivedNote extends NoteSummary {
   parentTitle: string | null;
@@ -51,6 +54,10 @@ export function rowToNoteSummary(row: SqlRow): NoteSummary {
     completedAt: (row.completed_at ?? null) as string | null,
     archivedAt: (row.archived_at ?? null) as string | null,
   };
+}
+
+export function rowToListEntry(row: SqlRow): ListEntry {
+  return { id: row.id as string, title: row.title as string, status: row.status as NoteStatus };
 }
 
 export function rowToArchivedNote(row: SqlRow): ArchivedNote {

@@ -8,7 +8,7 @@ import { logFailure } from "../../lib/diagnostic-log";
 import { BackButton } from "../../controls/back-button";
 import { ConfirmDialog } from "../../controls/confirm-dialog";
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
-import { useWindowedList } from "../../controls/use-windowed-list";
+import { arrayKeys, useWindowedList } from "../../controls/use-windowed-list";
 import { restoreNote } from "../../store/lifecycle";
 import { noteRepository } from "../../store/note-repository";
 import { ParentArchivedError } from "../../store/parent-archived-error";
@@ -50,7 +50,7 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
     };
   }, [setError]);
 
-  const keys = useMemo(() => items.map((item) => item.id), [items]);
+  const keys = useMemo(() => arrayKeys(items.map((item) => item.id)), [items]);
   const windowed = useWindowedList<HTMLUListElement>({
     keys,
     estimateSize,

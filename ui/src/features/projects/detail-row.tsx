@@ -4,11 +4,11 @@ import { memo, type KeyboardEvent } from "react";
 
 import { OrderButtons } from "../../controls/order-buttons";
 import { StatusButton } from "../../controls/status-button";
-import type { NoteSummary } from "../../store/records";
+import type { ListEntry } from "../../store/records";
 import type { NoteActions } from "./note-actions";
 
 interface DetailRowProps extends NoteActions {
-  detail: NoteSummary;
+  detail: ListEntry;
   projectPosition: number;
   index: number;
   count: number;

@@ -4,11 +4,11 @@ import { memo } from "react";
 import { ChevronDownIcon, ChevronUpIcon } from "../../controls/icons";
 import { OrderButtons } from "../../controls/order-buttons";
 import { StatusButton } from "../../controls/status-button";
-import type { NoteSummary } from "../../store/records";
+import type { ListEntry } from "../../store/records";
 import type { NoteActions } from "./note-actions";
 
 interface ProjectRowProps extends NoteActions {
-  project: NoteSummary;
+  project: ListEntry;
   index: number;
   count: number;
   expanded: boolean;

@@ -121,7 +121,7 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
     const first = renderView();
     await first.list.findByRole("button", { name: "Alfa" });
     first.unmount();
-    const reads = vi.spyOn(noteRepository, "listActiveProjectsMarked");
+    const reads = vi.spyOn(noteRepository, "listProjectEntriesMarked");
     const checks = vi.spyOn(noteRepository, "changedSince");
 
     const second = renderView();

@@ -20,11 +20,11 @@ import { useWindowedList } from "../../controls/use-windowed-list";
 import { logFailure } from "../../lib/diagnostic-log";
 import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycle";
 import { noteRepository } from "../../store/note-repository";
-import type { NoteSummary } from "../../store/records";
+import type { ListEntry } from "../../store/records";
 import type { MoveDirection } from "../../store/reorder-siblings";
 import { DetailRow } from "./detail-row";
 import { DetailsPanel, DetailsPanelEnd } from "./details-panel";
-import { buildListRows, estimatedHeight, panelEndKey, type ListRow } from "./list-rows";
+import { estimatedHeight, listRows, panelEndKey, type ListRow, type ListRows } from "./list-rows";
 import type { NoteActions } from "./note-actions";
 import { ProjectRow } from "./project-row";
 import { recallProjects, rememberProjects, type ProjectsMemory } from "./projects-memory";
@@ -67,17 +67,16 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const listRef = useRef<HTMLElement>(null);
   const focusAfter = useFocusAfterAction(listRef);
 
-  const rows = useMemo(() => buildListRows(projects, expanded, details), [projects, expanded, details]);
-  const keys = useMemo(() => rows.map((row) => row.key), [rows]);
+  const rows = useMemo(() => listRows(projects, expanded, details), [projects, expanded, details]);
   const estimateSize = useCallback(
-    (key: string, index: number) => memory?.sizes.get(key) ?? estimatedHeight(rows[index]),
+    (key: string, index: number) => memory?.sizes.get(key) ?? estimatedHeight(rows, index),
     [memory, rows],
   );
   const [restoredOffset] = useState(() =>
     memory === null ? null : offsetOfAnchor(memory, rows, estimateSize),
   );
   const windowed = useWindowedList<HTMLDivElement>({
-    keys,
+    keys: rows,
     estimateSize,
     hidden,
     ...(memory !== null && restoredOffset !== null ? { initialScroll: memory.listTop + restoredOffset } : {}),
@@ -144,18 +143,18 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   // Stable, so that a refresh re-renders only the rows whose note changed.
   const noteActions: NoteActions = useMemo(
     () => ({
-      onMove: (note: NoteSummary, direction: MoveDirection) =>
+      onMove: (note: ListEntry, direction: MoveDirection) =>
         void run(async () => {
           await changeAndRefresh(() => noteRepository.moveNote(note.id, direction));
           focusAfter({ noteId: note.id, direction });
         }),
       // A completion writes its own row only: that row is all there is to read again.
-      onToggle: (note: NoteSummary) =>
+      onToggle: (note: ListEntry) =>
         void run(async () => {
           await toggleCompletion(noteRepository, note);
           await refreshNote(note.id);
         }),
-      onArchive: (note: NoteSummary) =>
+      onArchive: (note: ListEntry) =>
         void run(async () => {
           const expandedAtStart = expandedNow.current;
           const archived = await archiveNote(noteRepository, note.id);
@@ -291,7 +290,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
             />
           )}
           {drawnRows.map((virtualRow) => {
-            const row = rows[virtualRow.index];
+            const row = rows.at(virtualRow.index);
             if (row === undefined) return null;
             const { ref: measure, ...placement } = rowProps(virtualRow);
             return (
@@ -332,7 +331,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
 type Windowed = ReturnType<typeof useWindowedList<HTMLDivElement>>;
 
 /** The panel's edges in the list: from its first row to the end of its last, less the margin below. */
-function panelSpan(spanOfKey: Windowed["spanOfKey"], details: readonly NoteSummary[], projectId: string) {
+function panelSpan(spanOfKey: Windowed["spanOfKey"], details: readonly ListEntry[], projectId: string) {
   const first = spanOfKey(details[0]?.id ?? panelEndKey(projectId));
   const end = spanOfKey(panelEndKey(projectId));
   if (first === undefined || end === undefined) return null;
@@ -340,39 +339,28 @@ function panelSpan(spanOfKey: Windowed["spanOfKey"], details: readonly NoteSumma
 }
 
 /** The project at the top of the window and how far above the window its row starts. */
-function anchorAt(
-  rows: readonly ListRow[],
-  rowAt: Windowed["rowAt"],
-  offset: number,
-): ProjectsMemory["anchor"] {
+function anchorAt(rows: ListRows, rowAt: Windowed["rowAt"], offset: number): ProjectsMemory["anchor"] {
   const top = rowAt(Math.max(0, offset));
-  const row = top === undefined ? undefined : rows[top.index];
-  if (top === undefined || row === undefined) return null;
+  const row = top === undefined ? undefined : rows.at(top.index);
+  const projectId = top === undefined ? undefined : rows.projectIdAt(top.index);
+  if (top === undefined || row === undefined || projectId === undefined) return null;
   // Under a project's details, its row comes back at the top: the details are gone on return.
-  if (row.kind !== "project") return { projectId: projectOfRow(rows, top.index), above: 0 };
-  return { projectId: row.project.id, above: Math.max(0, offset - top.start) };
-}
-
-function projectOfRow(rows: readonly ListRow[], index: number): string {
-  for (let at = index; at >= 0; at -= 1) {
-    const row = rows[at];
-    if (row?.kind === "project") return row.project.id;
-  }
-  return "";
+  return { projectId, above: row.kind === "project" ? Math.max(0, offset - top.start) : 0 };
 }
 
 /** The remembered anchor's offset in the list, from the sizes known before anything is drawn. */
 function offsetOfAnchor(
   memory: ProjectsMemory,
-  rows: readonly ListRow[],
+  rows: ListRows,
   estimateSize: (key: string, index: number) => number,
 ): number | null {
   const anchor = memory.anchor;
   if (anchor === null) return null;
   let offset = 0;
-  for (const [index, row] of rows.entries()) {
-    if (row.key === anchor.projectId) return offset + anchor.above;
-    offset += estimateSize(row.key, index);
+  for (let index = 0; index < rows.count; index += 1) {
+    const key = rows.keyAt(index);
+    if (key === anchor.projectId) return offset + anchor.above;
+    offset += estimateSize(key, index);
   }
   return null;
 }

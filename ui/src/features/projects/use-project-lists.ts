@@ -9,7 +9,7 @@ import { keepUnchanged } from "../../lib/keep-unchanged";
 import { logFailure } from "../../lib/diagnostic-log";
 import { noteRepository } from "../../store/note-repository";
 import { oneOwnRowSince, type ChangeMark } from "../../store/note-session";
-import type { NoteSummary } from "../../store/records";
+import type { ListEntry } from "../../store/records";
 
 export const LOAD_PROJECTS_FAILED = "Nie udało się wczytać projektów.";
 export const LOAD_DETAILS_FAILED = "Nie udało się wczytać detali.";
@@ -17,18 +17,18 @@ export const LOAD_DETAILS_FAILED = "Nie udało się wczytać detali.";
 /** Details as loaded, with the project they belong to, so a late answer for another one is not shown. */
 interface LoadedDetails {
   projectId: string;
-  notes: readonly NoteSummary[];
+  notes: readonly ListEntry[];
 }
 
 /** Projects as read from the store, with where the database stood when they were read (null: unknown). */
 export interface ReadProjects {
-  projects: readonly NoteSummary[];
+  projects: readonly ListEntry[];
   mark: ChangeMark | null;
 }
 
 /** `shownBefore`: the projects the view showed when it was last left, drawn until the load answers. */
 export function useProjectLists(setError: (error: string) => void, shownBefore?: ReadProjects) {
-  const [projects, setProjectsState] = useState<readonly NoteSummary[]>(shownBefore?.projects ?? []);
+  const [projects, setProjectsState] = useState<readonly ListEntry[]>(shownBefore?.projects ?? []);
   // Where the database stood when the projects shown were last read whole.
   const projectsMark = useRef<ChangeMark | null>(shownBefore?.mark ?? null);
   const [expanded, setExpandedState] = useState<string | null>(null);
@@ -40,7 +40,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
   const reloadProjects = useCallback(async () => {
     const mark = projectsMark.current;
     if (mark !== null && !(await noteRepository.changedSince(mark))) return;
-    const read = await noteRepository.listActiveProjectsMarked();
+    const read = await noteRepository.listProjectEntriesMarked();
     projectsMark.current = read.mark;
     setProjectsState((shown) => keepUnchanged(shown, read.projects));
   }, []);
@@ -60,7 +60,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
   useEffect(() => {
     if (expanded === null) return;
     let current = true;
-    noteRepository.listChildren(expanded).then(
+    noteRepository.listDetailEntries(expanded).then(
       (notes) => {
         if (current) setLoadedDetails((shown) => detailsOf(expanded, shown, notes));
       },
@@ -79,7 +79,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
     async (expandedAtStart: string | null) => {
       await reloadProjects();
       if (expandedAtStart === null) return;
-      const notes = await noteRepository.listChildren(expandedAtStart);
+      const notes = await noteRepository.listDetailEntries(expandedAtStart);
       if (expandedNow.current === expandedAtStart) {
         setLoadedDetails((shown) => detailsOf(expandedAtStart, shown, notes));
       }
@@ -93,14 +93,14 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
    */
   const refreshNote = useCallback(
     async (id: string) => {
-      const { note, mark } = await noteRepository.getNoteSummaryMarked(id);
+      const { note, mark } = await noteRepository.getEntryMarked(id);
       // Gone from the list meanwhile (another window of the program): the whole refresh shows it.
       if (note === null || note.status === "archived") return refresh(expandedNow.current);
       // When that row is all that was written since the projects were read, they are as true now as
       // then with the note replaced, so the next return need not read them again either.
       const before = projectsMark.current;
       if (before !== null && oneOwnRowSince(before, mark)) projectsMark.current = mark;
-      const replace = (shown: readonly NoteSummary[]) => {
+      const replace = (shown: readonly ListEntry[]) => {
         const index = shown.findIndex((listed) => listed.id === id);
         return index === -1 ? shown : keepUnchanged(shown, shown.with(index, note));
       };
@@ -140,7 +140,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
 function detailsOf(
   projectId: string,
   shown: LoadedDetails | null,
-  notes: readonly NoteSummary[],
+  notes: readonly ListEntry[],
 ): LoadedDetails {
   if (shown?.projectId !== projectId) return { projectId, notes };
   const kept = keepUnchanged(shown.notes, notes);

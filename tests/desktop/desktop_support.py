@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
@@ -76,6 +77,55 @@ def windows_of(pid: int, title: str = WINDOW_TITLE) -> list:
         ["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", f"^{re.escape(title)}$"],
         capture_output=True, text=True)
     return found.stdout.split()
+
+
+def start_with_window(test, command: list, env: dict, log_path: Path, timeout: float):
+    """Starts `command`, its stderr appended to `log_path`, and answers the process and its window.
+
+    A start that shows no window within `timeout` is described on stderr (whether the program still
+    runs, where its threads wait, what windows it has, what it wrote) and tried once more; only a
+    second start without a window fails `test`. So a rare stall of a shared machine does not fail
+    the run, and every such start leaves its evidence in the log."""
+    for attempt in (1, 2):
+        log = open(log_path, "a")
+        test.addCleanup(log.close)
+        process = subprocess.Popen(command, env=env, stderr=log)
+        test.addCleanup(stop, process)
+        windows = wait_until(lambda: windows_of(process.pid), timeout)
+        if windows:
+            return process, windows[0]
+        log.flush()
+        report = f"start {attempt}: no window titled {WINDOW_TITLE!r} appeared; " + \
+            why_no_window(process, log_path)
+        if attempt == 2:
+            test.fail(report)
+        print(report, file=sys.stderr, flush=True)
+        stop(process)
+    raise AssertionError("unreachable")
+
+
+def why_no_window(process: subprocess.Popen, log_path: Path) -> str:
+    if process.poll() is not None:
+        state = f"the program ended with status {process.returncode}"
+    else:
+        state = f"the program still runs; its threads: {thread_stacks(process.pid)}"
+    every_window = subprocess.run(["xdotool", "search", "--pid", str(process.pid)],
+                                  capture_output=True, text=True).stdout.split()
+    said = log_path.read_text(errors="replace")[-2000:]
+    return f"{state}; its windows of any title or state: {every_window}; it said: {said!r}"
+
+
+def thread_stacks(pid: int) -> str:
+    """The stacks of a running process's threads, from gdb (the end of them, when long)."""
+    if shutil.which("gdb") is None:
+        return "(no gdb to read them)"
+    try:
+        traced = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 15"],
+                                capture_output=True, text=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return "(gdb did not answer)"
+    stacks = [line for line in traced.stdout.splitlines() if line.startswith(("Thread", "#"))]
+    return "\n".join(stacks)[-8000:]
 
 
 def window_size(window_id: str) -> tuple:

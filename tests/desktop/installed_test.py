@@ -15,7 +15,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop_support import TempHome, close_window, stop, wait_until, windows_of
+from desktop_support import TempHome, close_window, start_with_window
 
 APP_ID = "com.kelvo.notes"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
@@ -132,14 +132,8 @@ class InstalledProgramTest(unittest.TestCase):
         self.addCleanup(self.home.remove)
 
     def start_from_launcher(self, data_dirs: str):
-        log = open(self.home.root / "stderr.log", "a")
-        self.addCleanup(log.close)
-        process = subprocess.Popen(exec_command(), env=self.home.env(XDG_DATA_DIRS=data_dirs),
-                                   stderr=log)
-        self.addCleanup(stop, process)
-        windows = wait_until(lambda: windows_of(process.pid), START_TIMEOUT)
-        self.assertTrue(windows, "no window titled 'Kelvo NOTES' appeared")
-        return process, windows[0]
+        return start_with_window(self, exec_command(), self.home.env(XDG_DATA_DIRS=data_dirs),
+                                 self.home.root / "stderr.log", START_TIMEOUT)
 
     def test_the_window_belongs_to_the_launcher_and_shows_the_theme_icon(self):
         process, window = self.start_from_launcher(f"{ROOT / 'share'}:/usr/share")

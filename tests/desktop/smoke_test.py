@@ -5,12 +5,12 @@ import os
 import signal
 import sqlite3
 import subprocess
-import sys
 import time
 import unittest
 from pathlib import Path
 
-from desktop_support import TempHome, close_window, stop, wait_until, window_size, windows_of
+from desktop_support import (TempHome, close_window, start_with_window, stop, wait_until,
+                             window_size, windows_of)
 
 KELVO = os.environ["KELVO_EXECUTABLE"]
 ARTIFACTS = Path(os.environ.get("KELVO_ARTIFACTS", "artifacts/desktop"))
@@ -23,19 +23,8 @@ class RunningProgramTest(unittest.TestCase):
         self.addCleanup(self.home.remove)
 
     def start(self, **env):
-        log = open(self.home.root / "stderr.log", "a")
-        self.addCleanup(log.close)
-        process = subprocess.Popen([KELVO], env=self.home.env(**env), stderr=log)
-        self.addCleanup(stop, process)
-        windows = wait_until(lambda: windows_of(process.pid), START_TIMEOUT)
-        if not windows:
-            log.flush()
-            state = ("still runs" if process.poll() is None
-                     else f"ended with status {process.returncode}")
-            said = (self.home.root / "stderr.log").read_text(errors="replace")[-2000:]
-            self.fail(f"no window titled 'Kelvo NOTES' appeared; the program {state}; "
-                      f"it said: {said!r}")
-        return process, windows[0]
+        return start_with_window(self, [KELVO], self.home.env(**env), self.home.root / "stderr.log",
+                                 START_TIMEOUT)
 
     def start_again(self, **env):
         """A further start, which must end by itself; answers its status and stderr."""

@@ -74,7 +74,8 @@ def children_of(pid: int) -> list:
 
 def windows_of(pid: int, title: str = WINDOW_TITLE) -> list:
     found = subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", f"^{re.escape(title)}$"],
+        ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name",
+         f"^{re.escape(title)}$"],
         capture_output=True, text=True)
     return found.stdout.split()
 

@@ -63,7 +63,8 @@ class ListPaintTest(EditorDriving, DriverTestCase):
 
     def visible_windows(self) -> list:
         """Every window of the program that is shown (the toolkit keeps a few of its own)."""
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid), ""],
+        return subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.pid),
+                               ""],
                               capture_output=True, text=True).stdout.split()
 
     def test_a_moved_row_is_painted_after_the_window_loses_and_regains_the_focus(self):

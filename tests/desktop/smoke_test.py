@@ -95,11 +95,16 @@ class RunningProgramTest(unittest.TestCase):
         second, _ = self.start()
         self.assertIsNone(second.poll())
 
-    def test_a_second_start_on_the_same_session_bus_brings_the_window_back(self):
+    def session_bus(self) -> str:
+        """A session bus of the test's own; answers its address."""
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(bus.stdout.close)
         self.addCleanup(stop, bus)
-        address = bus.stdout.readline().strip()
+        return bus.stdout.readline().strip()
+
+    def test_a_second_start_on_the_same_session_bus_brings_the_window_back(self):
+        address = self.session_bus()
         first, window = self.start(DBUS_SESSION_BUS_ADDRESS=address)
         subprocess.run(["xdotool", "windowunmap", "--sync", window], check=True)
         self.assertEqual(windows_of(first.pid), [])
@@ -110,6 +115,19 @@ class RunningProgramTest(unittest.TestCase):
         self.assertEqual(wait_until(lambda: windows_of(first.pid), 10), [window])
         self.assertIsNone(first.poll())
         self.assertEqual(self.databases(), ["kelvo.db"])
+
+    def test_a_start_on_another_data_folder_opens_its_own_window_on_the_same_bus(self):
+        address = self.session_bus()
+        first, first_window = self.start(DBUS_SESSION_BUS_ADDRESS=address)
+        other = TempHome()
+        self.addCleanup(other.remove)
+        second, second_window = start_with_window(
+            self, [KELVO], other.env(DBUS_SESSION_BUS_ADDRESS=address), other.root / "stderr.log",
+            START_TIMEOUT)
+        self.assertNotEqual(second_window, first_window)
+        self.assertIsNone(first.poll())
+        self.assertEqual(windows_of(first.pid), [first_window])
+        self.assertTrue((other.data_dir / "kelvo.db").is_file())
 
 
 class StartFailureTest(unittest.TestCase):

@@ -95,7 +95,6 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), settings.width, settings.height);
-  set_window_icon(GTK_WINDOW(window), app);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   if (options_.automation) {
@@ -110,13 +109,16 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   const CloseGuard close_guard(GTK_WINDOW(window), view);
   const PageRecovery recovery(view);
   dialogs_.set_parent(GTK_WINDOW(window));
-  instance_.set_window(GTK_WINDOW(window));
   webkit_web_view_load_uri(view, app_url(settings.entry).c_str());
+  // The web engine's processes start now and take a few hundred milliseconds before the page asks
+  // for anything; what is left to set up (each of these loads GTK's icon theme) happens meanwhile.
+  instance_.answer_later_starts(GTK_WINDOW(window));
+  set_window_icon(GTK_WINDOW(window), app);
   gtk_widget_show_all(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_main();
 
-  instance_.set_window(nullptr);
+  instance_.forget_window();
   dialogs_.set_parent(nullptr);
   dialogs_.shut_down();
   return {};

@@ -38,55 +38,68 @@ Result<std::optional<FileDescriptor>> take_lock(const std::filesystem::path& dat
   return std::optional<FileDescriptor>(std::move(file));
 }
 
+// Asks the instance that owns `identifier` on the session bus to show its window; false when there
+// is no bus or nobody owns it there. `launcher` keeps the registered application.
+bool ask_running_instance(const std::string& identifier, GObjectPtr<GtkApplication>& launcher) {
+  launcher.reset(gtk_application_new(identifier.c_str(), G_APPLICATION_IS_LAUNCHER));
+  GApplication* application = G_APPLICATION(launcher.get());
+  // Without an owner the registration fails; without a bus it succeeds as a local instance.
+  if (!g_application_register(application, nullptr, nullptr) ||
+      !g_application_get_is_remote(application)) {
+    return false;
+  }
+  g_application_activate(application);
+  // The request is only queued; it must leave before this process ends.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+  }
+  return true;
+}
+
 }  // namespace
 
 SingleInstance::~SingleInstance() {
   if (!application_) return;
-  g_signal_handler_disconnect(application_.get(), activate_handler_);
-  // A GtkApplication finalised while registered on the bus warns; only g_application_run() may
-  // unregister it. It stays registered for the whole run, so the process's end releases it.
+  if (activate_handler_ != 0) g_signal_handler_disconnect(application_.get(), activate_handler_);
   static_cast<void>(application_.release());
 }
 
 Result<bool> SingleInstance::claim(const std::string& identifier,
                                    const std::filesystem::path& data_dir) {
-  application_.reset(gtk_application_new(identifier.c_str(), GApplicationFlags{}));
+  identifier_ = identifier;
+  auto lock = take_lock(data_dir);
+  if (!lock) return Error{lock.error()};
+  if (lock.value()) {
+    lock_ = std::move(lock.value());
+    return true;
+  }
+  if (!ask_running_instance(identifier, application_)) {
+    std::cerr << "Kelvo is already running on " << data_dir.string()
+              << " and cannot be reached to show its window; this start ends" << std::endl;
+  }
+  return false;
+}
+
+void SingleInstance::answer_later_starts(GtkWindow* window) {
+  application_.reset(gtk_application_new(identifier_.c_str(), GApplicationFlags{}));
   GApplication* application = G_APPLICATION(application_.get());
-  activate_handler_ = g_signal_connect(application, "activate", G_CALLBACK(on_activate), this);
-  // Without a session bus this succeeds too, as an instance nobody else can reach.
   GError* raw_error = nullptr;
   if (!g_application_register(application, nullptr, &raw_error)) {
     const GErrorPtr error(raw_error);
-    return Error{std::string("cannot register ") + identifier +
-                 " on the session bus: " + error->message};
+    std::cerr << "Kelvo cannot register " << identifier_
+              << " on the session bus; a later start will not find this window: " << error->message
+              << std::endl;
+    return;
   }
-  if (g_application_get_is_remote(application)) {
-    g_application_activate(application);
-    // The request is only queued; it must leave before this process ends.
-    if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
-      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
-    }
-    return false;
-  }
-
-  auto lock = take_lock(data_dir);
-  if (!lock) return Error{lock.error()};
-  if (!lock.value()) {
-    std::cerr << "Kelvo is already running on " << data_dir.string()
-              << " and cannot be reached to show its window; this start ends" << std::endl;
-    return false;
-  }
-  lock_ = std::move(lock.value());
-  return true;
-}
-
-void SingleInstance::set_window(GtkWindow* window) {
+  if (g_application_get_is_remote(application)) return;
   window_ = window;
-  if (window != nullptr) gtk_window_set_application(window, application_.get());
+  activate_handler_ = g_signal_connect(application, "activate", G_CALLBACK(on_activate), this);
+  gtk_window_set_application(window, application_.get());
 }
+
+void SingleInstance::forget_window() { window_ = nullptr; }
 
 void SingleInstance::on_activate(GApplication*, SingleInstance* self) {
-  // A start that comes before the window exists needs nothing: the window is about to appear.
   if (self->window_ != nullptr) gtk_window_present(self->window_);
 }
 

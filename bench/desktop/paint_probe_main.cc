@@ -1,7 +1,8 @@
 // kelvo_paint_probe: the desktop program as users run it (no automation), plus one signal for the
 // start-up benchmarks: "painted" on stdout once the project list is drawn.
 // Usage: kelvo_paint_probe [title]. The list counts as there once the region "Projekty" holds a
-// project row showing `title` (without one: once the region is there, as for an empty database).
+// project row showing `title` (without one: once the region is no longer busy, so an empty database's
+// list counts only once its empty answer is in).
 //
 // Why this way: nothing in the page knows when the screen shows its work. The probe's start script
 // watches the page's DOM; when the list is in it, it waits for the web engine's next rendering
@@ -30,7 +31,7 @@ constexpr std::string_view kProbeScript = R"js((() => {
   const listShown = () => {
     const region = document.querySelector('[aria-label="Projekty"]');
     if (region === null) return false;
-    if (expected === null) return true;
+    if (expected === null) return region.getAttribute('aria-busy') === 'false';
     return Array.from(region.querySelectorAll('.project-row')).some((row) =>
       row.textContent.includes(expected));
   };
@@ -51,7 +52,8 @@ constexpr std::string_view kProbeScript = R"js((() => {
     watcher.disconnect();
     afterNextPaint(() => window.__KELVO_HOST__.invoke('bench|list_painted'));
   });
-  watcher.observe(document, { childList: true, subtree: true });
+  watcher.observe(document, { childList: true, subtree: true, attributes: true,
+                             attributeFilter: ['aria-busy'] });
 })();
 )js";
 

@@ -105,7 +105,7 @@ export async function mergeSyncData(
 }
 
 // Locale-aware as the merge's order asks; for canonical lower-case UUIDs it equals code order.
-const parentCollator = new Intl.Collator();
+let parentCollator: Intl.Collator | null = null;
 
 /**
  * Projects before details, so a new project exists before its details are inserted (the database
@@ -118,7 +118,7 @@ function compareForMerge(a: Note, b: Note): number {
   if (parentA === parentB) return a.sortOrder - b.sortOrder;
   if (parentA === null) return -1;
   if (parentB === null) return 1;
-  return parentCollator.compare(parentA, parentB);
+  return (parentCollator ??= new Intl.Collator()).compare(parentA, parentB);
 }
 
 interface LocalNote {

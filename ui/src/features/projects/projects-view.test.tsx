@@ -74,13 +74,29 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
     }
   });
 
+  test("the list is marked busy until the first answer, even an empty one", async () => {
+    const region = () => screen.getByRole("region", { name: "Projekty" });
+    const first = renderView();
+    expect(region()).toHaveAttribute("aria-busy", "true");
+    await waitFor(() => expect(region()).toHaveAttribute("aria-busy", "false"));
+    first.unmount();
+
+    // Back to a list left before: what it showed is drawn at once, not as a list still loading.
+    renderView();
+    expect(region()).toHaveAttribute("aria-busy", "false");
+  });
+
   test("a failed load shows its banner", async () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
     await rawExecute("ALTER TABLE notes RENAME TO notes_away");
     try {
-      renderView();
+      const { list } = renderView();
       expect(await screen.findByRole("alert")).toHaveTextContent("Nie udało się wczytać projektów.");
       expect(log).toHaveBeenCalledWith(expect.stringContaining("no such table: notes"));
+      await waitFor(() =>
+        expect(screen.getByRole("region", { name: "Projekty" })).toHaveAttribute("aria-busy", "false"),
+      );
+      expect(list.queryAllByRole("listitem")).toEqual([]);
     } finally {
       await rawExecute("ALTER TABLE notes_away RENAME TO notes");
     }

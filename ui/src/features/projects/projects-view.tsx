@@ -58,7 +58,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const [memory] = useState(recallProjects);
   const { error, setError, run } = useErrorBanner();
   const lists = useProjectLists(setError, memory ?? undefined);
-  const { projects, projectsMark, expanded, setExpanded, expandedNow, details } = lists;
+  const { projects, loaded, projectsMark, expanded, setExpanded, expandedNow, details } = lists;
   const { refresh, refreshNote, changeAndRefresh } = lists;
   const [selected, setSelected] = useState<string | null>(null);
   const [addingProject, setAddingProject] = useState(false);
@@ -280,7 +280,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   return (
     <main className="main-view" hidden={hidden}>
       <ErrorBanner error={error} />
-      <section className="project-list" aria-label="Projekty" ref={listRef} tabIndex={-1}>
+      <section className="project-list" aria-label="Projekty" aria-busy={!loaded} ref={listRef} tabIndex={-1}>
         <div role="list" ref={drawnListRef} {...listProps}>
           {panel !== null && !hidden && (
             <DetailsPanel

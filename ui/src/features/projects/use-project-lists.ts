@@ -29,6 +29,9 @@ export interface ReadProjects {
 /** `shownBefore`: the projects the view showed when it was last left, drawn until the load answers. */
 export function useProjectLists(setError: (error: string) => void, shownBefore?: ReadProjects) {
   const [projects, setProjectsState] = useState<readonly ListEntry[]>(shownBefore?.projects ?? []);
+  // Whether the projects shown are the store's (or, on a return, those shown when it was left) rather
+  // than an empty list still waiting for the first answer.
+  const [loaded, setLoaded] = useState(shownBefore !== undefined);
   // Where the database stood when the projects shown were last read whole.
   const projectsMark = useRef<ChangeMark | null>(shownBefore?.mark ?? null);
   const [expanded, setExpandedState] = useState<string | null>(null);
@@ -51,10 +54,12 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
   }, []);
 
   useEffect(() => {
-    reloadProjects().catch((failure: unknown) => {
-      logFailure(failure);
-      setError(LOAD_PROJECTS_FAILED);
-    });
+    reloadProjects()
+      .catch((failure: unknown) => {
+        logFailure(failure);
+        setError(LOAD_PROJECTS_FAILED);
+      })
+      .finally(() => setLoaded(true));
   }, [setError, reloadProjects]);
 
   useEffect(() => {
@@ -126,6 +131,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
   const details = expanded !== null && loadedDetails?.projectId === expanded ? loadedDetails.notes : null;
   return {
     projects,
+    loaded,
     projectsMark,
     expanded,
     setExpanded,

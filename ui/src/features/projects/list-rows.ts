@@ -34,6 +34,9 @@ export function listRows(
   const panel = expandedAt === -1 || details === null ? [] : details;
   // The details and the panel's end, when a project is expanded.
   const panelRows = expandedAt === -1 ? 0 : panel.length + 1;
+  // Read only while a project is expanded, when `expanded` names it.
+  const panelOwner = expanded ?? "";
+  const panelEnd = panelEndKey(panelOwner);
   const projectAt = (index: number) => (expandedAt !== -1 && index > expandedAt ? index - panelRows : index);
   const inPanel = (index: number) =>
     expandedAt !== -1 && index > expandedAt && index <= expandedAt + panelRows;
@@ -43,8 +46,7 @@ export function listRows(
     if (inPanel(index)) {
       const detailIndex = index - expandedAt - 1;
       const detail = panel[detailIndex];
-      if (detail === undefined)
-        return { kind: "panel-end", key: panelEndKey(expanded ?? ""), projectId: expanded ?? "" };
+      if (detail === undefined) return { kind: "panel-end", key: panelEnd, projectId: panelOwner };
       return { kind: "detail", key: detail.id, detail, index: detailIndex, projectPosition: expandedAt + 1 };
     }
     const projectIndex = projectAt(index);
@@ -57,7 +59,7 @@ export function listRows(
   let projectIndexes: Map<string, number> | null = null;
   const indexOf = (key: string): number | undefined => {
     if (expandedAt !== -1) {
-      if (key === panelEndKey(expanded ?? "")) return expandedAt + panelRows;
+      if (key === panelEnd) return expandedAt + panelRows;
       const detailIndex = panel.findIndex((detail) => detail.id === key);
       if (detailIndex !== -1) return expandedAt + 1 + detailIndex;
     }
@@ -78,7 +80,7 @@ export function listRows(
     },
     keyAt: (index) => {
       if (!inPanel(index)) return projects[projectAt(index)]?.id ?? "";
-      return panel[index - expandedAt - 1]?.id ?? panelEndKey(expanded ?? "");
+      return panel[index - expandedAt - 1]?.id ?? panelEnd;
     },
     indexOf,
     projectIdAt: (index) => (inPanel(index) ? (expanded ?? undefined) : projects[projectAt(index)]?.id),

@@ -86,13 +86,15 @@ def start_with_window(test, command: list, env: dict, log_path: Path, timeout: f
     A start that shows no window within `timeout` is described on stderr (whether the program still
     runs, where its threads wait, what windows it has, what it wrote) and tried once more; only a
     second start without a window fails `test`. So a rare stall of a shared machine does not fail
-    the run, and every such start leaves its evidence in the log."""
+    the run, and every such start leaves its evidence in the log. A display that refused the first
+    start is waited for (up to `timeout`) before the second."""
     for attempt in (1, 2):
         log = open(log_path, "a")
         test.addCleanup(log.close)
         process = subprocess.Popen(command, env=env, stderr=log)
         test.addCleanup(stop, process)
-        windows = wait_until(lambda: windows_of(process.pid), timeout)
+        wait_until(lambda: windows_of(process.pid) or process.poll() is not None, timeout)
+        windows = windows_of(process.pid)
         if windows:
             return process, windows[0]
         log.flush()
@@ -102,7 +104,14 @@ def start_with_window(test, command: list, env: dict, log_path: Path, timeout: f
             test.fail(report)
         print(report, file=sys.stderr, flush=True)
         stop(process)
+        wait_until(lambda: display_answer(env) is None, timeout)
     raise AssertionError("unreachable")
+
+
+def display_answer(env: dict):
+    """None when the X display of `env` takes a connection; otherwise what xdpyinfo said."""
+    probe = subprocess.run(["xdpyinfo"], env=env, capture_output=True, text=True)
+    return None if probe.returncode == 0 else f"status {probe.returncode}: {probe.stderr.strip()}"
 
 
 def why_no_window(process: subprocess.Popen, log_path: Path) -> str:
@@ -113,7 +122,10 @@ def why_no_window(process: subprocess.Popen, log_path: Path) -> str:
     every_window = subprocess.run(["xdotool", "search", "--pid", str(process.pid)],
                                   capture_output=True, text=True).stdout.split()
     said = log_path.read_text(errors="replace")[-2000:]
-    return f"{state}; its windows of any title or state: {every_window}; it said: {said!r}"
+    display = display_answer(dict(os.environ)) or "takes connections"
+    sockets = sorted(path.name for path in Path("/tmp/.X11-unix").glob("*"))
+    return (f"{state}; its windows of any title or state: {every_window}; it said: {said!r}; "
+            f"the display {os.environ.get('DISPLAY')!r} now: {display}; X sockets: {sockets}")
 
 
 def thread_stacks(pid: int) -> str:

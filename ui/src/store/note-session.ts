@@ -58,6 +58,12 @@ const SUMMARY_COLUMNS =
 /** The columns of the projects view's entries. */
 const ENTRY_COLUMNS = "id, title, status";
 
+/** The active projects, and a project's active details (one bound value), in their order. */
+const ACTIVE_PROJECTS =
+  "FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC";
+const ACTIVE_CHILDREN =
+  "FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC";
+
 /** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
 export const ROWS_PER_STATEMENT = 500;
 
@@ -187,26 +193,19 @@ export class NoteSession {
   }
 
   async listActiveProjects(): Promise<NoteSummary[]> {
-    const rows = await this.db.select(
-      `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
-    );
+    const rows = await this.db.select(`SELECT ${SUMMARY_COLUMNS} ${ACTIVE_PROJECTS}`);
     return rows.map(rowToNoteSummary);
   }
 
   /** The active projects as entries of the projects view, in their order. */
   async listProjectEntries(): Promise<ListEntry[]> {
-    const rows = await this.db.select(
-      `SELECT ${ENTRY_COLUMNS} FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
-    );
+    const rows = await this.db.select(`SELECT ${ENTRY_COLUMNS} ${ACTIVE_PROJECTS}`);
     return rows.map(rowToListEntry);
   }
 
   /** The active details of a project as entries of the projects view, in their order. */
   async listDetailEntries(projectId: string): Promise<ListEntry[]> {
-    const rows = await this.db.select(
-      `SELECT ${ENTRY_COLUMNS} FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
-      [projectId],
-    );
+    const rows = await this.db.select(`SELECT ${ENTRY_COLUMNS} ${ACTIVE_CHILDREN}`, [projectId]);
     return rows.map(rowToListEntry);
   }
 
@@ -214,7 +213,7 @@ export class NoteSession {
     const rows = await this.db.select(
       includeArchived
         ? `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id = ? ORDER BY sort_order ASC, created_at ASC`
-        : `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC`,
+        : `SELECT ${SUMMARY_COLUMNS} ${ACTIVE_CHILDREN}`,
       [parentId],
     );
     return rows.map(rowToNoteSummary);

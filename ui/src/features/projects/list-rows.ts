@@ -38,6 +38,7 @@ export function listRows(
   const panelOwner = expanded ?? "";
   const panelEnd = panelEndKey(panelOwner);
   const projectAt = (index: number) => (expandedAt !== -1 && index > expandedAt ? index - panelRows : index);
+  const count = projects.length + panelRows;
   const inPanel = (index: number) =>
     expandedAt !== -1 && index > expandedAt && index <= expandedAt + panelRows;
 
@@ -71,10 +72,10 @@ export function listRows(
   };
 
   return {
-    count: projects.length + panelRows,
+    count,
     at,
     kindAt: (index) => {
-      if (index < 0 || index >= projects.length + panelRows) return undefined;
+      if (index < 0 || index >= count) return undefined;
       if (!inPanel(index)) return "project";
       return index === expandedAt + panelRows ? "panel-end" : "detail";
     },

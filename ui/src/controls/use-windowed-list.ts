@@ -117,7 +117,7 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
   );
 
   const getItemKey = useCallback((index: number) => keys.keyAt(index), [keys]);
-  const virtualizer = useWindowVirtualizer({
+  const virtualizer = useWindowVirtualizer<Element, string>({
     count: keys.count,
     getItemKey,
     estimateSize: (index) => estimateSize(keys.keyAt(index), index),
@@ -194,7 +194,8 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
       virtualizer.scrollToIndex(index, { align: "auto" });
       return true;
     },
-    measuredSizes: () => new Map(virtualizer.takeSnapshot().map((item) => [String(item.key), item.size])),
+    // The measured rows only: a snapshot would walk every row of the list.
+    measuredSizes: () => new Map(virtualizer.itemSizeCache),
     spanOfKey,
     rowAt,
     listTop,

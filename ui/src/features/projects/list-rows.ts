@@ -57,16 +57,13 @@ export function listRows(
       : { kind: "project", key: project.id, project, index: projectIndex };
   };
 
-  let projectIndexes: Map<string, number> | null = null;
   const indexOf = (key: string): number | undefined => {
     if (expandedAt !== -1) {
       if (key === panelEnd) return expandedAt + panelRows;
       const detailIndex = panel.findIndex((detail) => detail.id === key);
       if (detailIndex !== -1) return expandedAt + 1 + detailIndex;
     }
-    // Built once a list, on the first question: most changes never ask.
-    projectIndexes ??= new Map(projects.map((project, index) => [project.id, index]));
-    const projectIndex = projectIndexes.get(key);
+    const projectIndex = indexesOf(projects).get(key);
     if (projectIndex === undefined) return undefined;
     return expandedAt !== -1 && projectIndex > expandedAt ? projectIndex + panelRows : projectIndex;
   };
@@ -86,6 +83,20 @@ export function listRows(
     indexOf,
     projectIdAt: (index) => (inPanel(index) ? (expanded ?? undefined) : projects[projectAt(index)]?.id),
   };
+}
+
+// Where each project stands in its list, built on the first question and kept with that list, so
+// expanding or collapsing a project (the same projects, other rows) does not build it again.
+const projectIndexes = new WeakMap<readonly ListEntry[], Map<string, number>>();
+
+function indexesOf(projects: readonly ListEntry[]): Map<string, number> {
+  let indexes = projectIndexes.get(projects);
+  if (indexes === undefined) {
+    indexes = new Map();
+    for (const [index, project] of projects.entries()) indexes.set(project.id, index);
+    projectIndexes.set(projects, indexes);
+  }
+  return indexes;
 }
 
 export function panelEndKey(projectId: string): string {

@@ -144,7 +144,9 @@ describe("DetailEditor", () => {
       await user.click(screen.getByRole("button", { name: "Powrót" }));
       expect(await screen.findByRole("alert")).toHaveTextContent("Nie udało się zapisać zmian.");
       // The status tells the failure apart from a save under way, with what happens next beside it.
-      expect(status).toHaveTextContent("Nie zapisano");
+      // On a slow machine the typing's own save may have failed first, so the banner can be there
+      // while the save of "Powrót" is still under way.
+      await waitFor(() => expect(status).toHaveTextContent("Nie zapisano"));
       expect(screen.getByText("Kolejna próba za kilka sekund.")).toBeInTheDocument();
       expect(log).toHaveBeenCalledWith(expect.stringContaining("update refused"));
     } finally {

@@ -16,11 +16,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/app_descriptor.h"
-#include "core/database_connection.h"
-#include "core/host_router.h"
-#include "core/sql_bridge.h"
-#include "core/user_folders.h"
+#include "core/app/app_descriptor.h"
+#include "core/channel/host_router.h"
+#include "core/channel/request_table.h"
+#include "core/channel/sql_bridge.h"
+#include "core/database/database_connection.h"
+#include "core/system/user_folders.h"
 #include "testhost/scripted_dialogs.h"
 
 namespace {
@@ -81,7 +82,8 @@ Times run_requests(int n, const std::string& db, const Send& send) {
 }
 
 const kelvo::AppDescriptor& app() {
-  static const kelvo::AppDescriptor descriptor = kelvo::make_app_descriptor();
+  static const kelvo::AppDescriptor descriptor =
+      kelvo::make_app_descriptor(kelvo::service_request_names());
   return descriptor;
 }
 

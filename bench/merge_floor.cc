@@ -13,10 +13,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/app_descriptor.h"
-#include "core/database_connection.h"
-#include "core/sql_bridge.h"
-#include "core/user_folders.h"
+#include "core/app/app_descriptor.h"
+#include "core/channel/request_table.h"
+#include "core/channel/sql_bridge.h"
+#include "core/database/database_connection.h"
+#include "core/database/database_identity.h"
+#include "core/system/user_folders.h"
 
 namespace {
 
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     // The bridge creates and migrates the file exactly as the program does, then lets it go.
-    const kelvo::AppDescriptor app = kelvo::make_app_descriptor();
+    const kelvo::AppDescriptor app = kelvo::make_app_descriptor(kelvo::service_request_names());
     const auto data_dir = [&app] { return kelvo::application_data_dir(app.identifier); };
     {
       kelvo::SqlBridge bridge({{app.database.identity, app.database.migrations}}, data_dir);

@@ -1,8 +1,8 @@
 // kelvo_paint_probe: the desktop program as users run it (no automation), plus one signal for the
 // start-up benchmarks: "painted" on stdout once the project list is drawn.
 // Usage: kelvo_paint_probe [title]. The list counts as there once the region "Projekty" holds a
-// project row showing `title` (without one: once the region is no longer busy, so an empty database's
-// list counts only once its empty answer is in).
+// project row showing `title` (without one: once the region is no longer busy, so an empty
+// database's list counts only once its empty answer is in).
 //
 // Why this way: nothing in the page knows when the screen shows its work. The probe's start script
 // watches the page's DOM; when the list is in it, it waits for the web engine's next rendering
@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/startup.h"
+#include "core/shell/startup.h"
 #include "platform/gtk/gtk_window_shell.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include <span>
 #include <string_view>
 
-#include "core/app_descriptor.h"
-#include "core/user_folders.h"
+#include "core/app/app_descriptor.h"
+#include "core/channel/request_table.h"
+#include "core/system/user_folders.h"
 #include "platform/gtk/app_origin.h"
 #include "platform/gtk/web_view_factory.h"
 
@@ -48,7 +49,8 @@ void on_painted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
 int main() {
   using namespace kelvo::gtk;
   if (!gtk_init_check(nullptr, nullptr)) return 101;
-  const std::string identifier = kelvo::make_app_descriptor().identifier;
+  const std::string identifier =
+      kelvo::make_app_descriptor(kelvo::service_request_names()).identifier;
   const auto data = kelvo::webview_profile_dir(identifier);
   const auto cache = kelvo::webview_cache_dir(identifier);
   if (!data || !cache) return 101;

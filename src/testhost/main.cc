@@ -6,7 +6,7 @@
 #include <io.h>
 #endif
 
-#include "core/startup.h"
+#include "core/shell/startup.h"
 #include "testhost/testhost_shell.h"
 
 int main() {

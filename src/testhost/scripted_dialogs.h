@@ -8,7 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "core/dialog_service.h"
+#include "core/app/dialog_service.h"
 
 namespace kelvo {
 

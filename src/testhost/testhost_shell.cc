@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "core/request_args.h"
-#include "core/request_json.h"
+#include "core/channel/request_args.h"
+#include "core/channel/request_json.h"
 #include "testhost/base64.h"
 
 namespace kelvo {

@@ -17,7 +17,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/window_shell.h"
+#include "core/shell/window_shell.h"
 #include "testhost/scripted_dialogs.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 // AssetStore lookup: the fallback order, percent-decoding, MIME types and the miss without an
 // entry document; plus the page embedded at build time.
-#include "core/asset_store.h"
+#include "core/app/asset_store.h"
 
 #include <gtest/gtest.h>
 

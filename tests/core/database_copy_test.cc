@@ -3,7 +3,7 @@
 // that hold what another connection still keeps in the write-ahead log, and bad sources and
 // destinations (damaged files, pipes, a locked database, a full or read-only disk), each leaving
 // the database and every backup as they were.
-#include "core/database_copy.h"
+#include "core/transfer/database_copy.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -12,15 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/file_descriptor_posix.h"
+#include "core/system/file_descriptor_posix.h"
 #endif
 
 #include <algorithm>
 #include <functional>
 #include <map>
 
-#include "core/migrations.h"
-#include "core/path_text.h"
+#include "core/base/path_text.h"
+#include "core/database/migrations.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/system_errors.h"

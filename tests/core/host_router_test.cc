@@ -1,14 +1,15 @@
 // HostRouter in-process: the permission check, unknown names, the "invalid args" texts of every
 // request family, host commands on the calling thread, and per-identity ordering with close.
-#include "core/host_router.h"
+#include "core/channel/host_router.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
 
-#include "core/app_descriptor.h"
-#include "core/path_text.h"
+#include "core/app/app_descriptor.h"
+#include "core/base/path_text.h"
+#include "core/channel/request_table.h"
 #include "support/param_name.h"
 #include "support/temp_home.h"
 #include "testhost/scripted_dialogs.h"
@@ -194,7 +195,7 @@ TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
 }
 
 TEST_F(RouterTest, ServiceThatGrantsAnUnknownRequestAnswersNotFound) {
-  AppDescriptor permissive = make_app_descriptor();
+  AppDescriptor permissive = make_app_descriptor(service_request_names());
   permissive.permissions = PermissionTable({{"main", {"plugin:sql|vacuum", "plugin:dialog|ask"}}});
   HostRouter router(permissive, bridge_, dialogs_);
   for (const std::string name : {"plugin:sql|vacuum", "plugin:dialog|ask"}) {

@@ -1,13 +1,13 @@
 // Opening "sqlite:kelvo.db" at start-up: creation, migration, bookkeeping, and the four migration
 // errors, through the bridge's preload on a real file in a temporary home.
-#include "core/migrator.h"
+#include "core/database/migrator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "core/sha384.h"
-#include "core/sql_bridge.h"
+#include "core/channel/sql_bridge.h"
+#include "core/system/sha384.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/temp_home.h"

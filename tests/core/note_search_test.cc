@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/database_connection.h"
-#include "core/migrations.h"
-#include "core/migrator.h"
+#include "core/database/database_connection.h"
+#include "core/database/migrations.h"
+#include "core/database/migrator.h"
 #include "core/search/marked_text.h"
 #include "core/search/search_words.h"
 #include "core/search/text_fold.h"

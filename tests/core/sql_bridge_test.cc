@@ -1,6 +1,6 @@
 // SqlBridge on real files: the binding and decoding tables, execute's pair, the registry's load and
 // close rules, and the engine's error texts.
-#include "core/sql_bridge.h"
+#include "core/channel/sql_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // read_text_file and write_text_file on real files: contents kept byte for byte, and the Polish
 // failure texts with the system's error text.
-#include "core/text_files.h"
+#include "core/transfer/text_files.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,9 @@
 #include <fstream>
 #include <string_view>
 
-#include "core/app_descriptor.h"
-#include "core/database_copy.h"
+#include "core/app/app_descriptor.h"
+#include "core/channel/request_table.h"
+#include "core/transfer/database_copy.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {
@@ -27,7 +28,8 @@ bool intact(const std::filesystem::path& database) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const kelvo::AppDescriptor app = kelvo::make_app_descriptor();
+  static const kelvo::AppDescriptor app =
+      kelvo::make_app_descriptor(kelvo::service_request_names());
   const auto source = kelvo::fuzz::scratch_folder() / "source.db";
   std::ofstream(source, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

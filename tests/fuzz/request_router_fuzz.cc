@@ -12,11 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_descriptor.h"
-#include "core/host_router.h"
-#include "core/request_json.h"
-#include "core/sql_bridge.h"
-#include "core/user_folders.h"
+#include "core/app/app_descriptor.h"
+#include "core/channel/host_router.h"
+#include "core/channel/request_json.h"
+#include "core/channel/request_table.h"
+#include "core/channel/sql_bridge.h"
+#include "core/system/user_folders.h"
 #include "fuzz/scratch_folder.h"
 #include "testhost/scripted_dialogs.h"
 
@@ -29,7 +30,7 @@ struct Host {
     kelvo::fuzz::scratch_folder();  // the environment points into it before anything resolves
     if (!bridge.preload({app.database.identity})) std::abort();
   }
-  const kelvo::AppDescriptor app = kelvo::make_app_descriptor();
+  const kelvo::AppDescriptor app = kelvo::make_app_descriptor(kelvo::service_request_names());
   kelvo::SqlBridge bridge{{{app.database.identity, app.database.migrations}},
                           [this] { return kelvo::application_data_dir(app.identifier); }};
   kelvo::ScriptedDialogs dialogs;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/path_text.h"
+#include "core/base/path_text.h"
 
 namespace kelvo::testing {
 

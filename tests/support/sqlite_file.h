@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/database_connection.h"
+#include "core/database/database_connection.h"
 
 namespace kelvo::testing {
 

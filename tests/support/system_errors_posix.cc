@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "core/file_descriptor_posix.h"
+#include "core/system/file_descriptor_posix.h"
 #include "support/system_errors.h"
 
 namespace kelvo::testing {

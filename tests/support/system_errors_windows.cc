@@ -1,5 +1,5 @@
-#include "core/file_handle_windows.h"
-#include "core/file_io.h"
+#include "core/system/file_handle_windows.h"
+#include "core/system/file_io.h"
 #include "support/system_errors.h"
 
 namespace kelvo::testing {

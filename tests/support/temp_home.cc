@@ -5,8 +5,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "core/path_text.h"
-#include "core/user_folders.h"
+#include "core/base/path_text.h"
+#include "core/channel/request_table.h"
+#include "core/system/user_folders.h"
 #include "support/test_environment.h"
 
 namespace kelvo::testing {
@@ -37,7 +38,7 @@ TempHome::~TempHome() {
 std::filesystem::path TempHome::app_dir() const { return root_ / "data" / "com.kelvo.notes"; }
 
 const AppDescriptor& kelvo_app() {
-  static const AppDescriptor app = make_app_descriptor();
+  static const AppDescriptor app = make_app_descriptor(service_request_names());
   return app;
 }
 

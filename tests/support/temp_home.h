@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/app_descriptor.h"
-#include "core/result.h"
+#include "core/app/app_descriptor.h"
+#include "core/base/result.h"
 
 namespace kelvo::testing {
 

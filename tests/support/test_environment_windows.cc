@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/path_text.h"
+#include "core/base/path_text.h"
 #include "support/test_environment.h"
 
 namespace kelvo::testing {

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "core/file_descriptor_posix.h"
+#include "core/system/file_descriptor_posix.h"
 #include "support/testhost_process.h"
 
 extern char** environ;

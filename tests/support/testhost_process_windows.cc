@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/file_handle_windows.h"
-#include "core/path_text.h"
+#include "core/base/path_text.h"
+#include "core/system/file_handle_windows.h"
 #include "support/testhost_process.h"
 
 namespace kelvo::testing {

@@ -10,14 +10,14 @@
 #include <tuple>
 #include <vector>
 
-#include "core/migrations.h"
-#include "core/path_text.h"
+#include "core/base/path_text.h"
+#include "core/database/migrations.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/system_errors.h"
 #include "support/temp_home.h"
 #ifdef _WIN32
-#include "core/file_handle_windows.h"
+#include "core/system/file_handle_windows.h"
 #endif
 
 namespace kelvo {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/database_connection.h"
+#include "core/database/database_connection.h"
 #include "core/search/find_bytes.h"
 
 namespace kelvo {

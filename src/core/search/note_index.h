@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/result.h"
+#include "core/base/result.h"
 #include "core/search/text_fold.h"
 
 namespace kelvo {

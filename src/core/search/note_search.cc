@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/database_connection.h"
+#include "core/database/database_connection.h"
 #include "core/search/marked_text.h"
 #include "core/search/search_words.h"
 

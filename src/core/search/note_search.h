@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/request.h"
-#include "core/result.h"
+#include "core/base/json.h"
+#include "core/base/result.h"
 #include "core/search/note_index.h"
 #include "core/search/text_fold.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/base/utf8.h"
 #include "core/search/unicode_tables.h"
-#include "core/utf8.h"
 
 namespace kelvo {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "core/base/utf8.h"
 #include "core/search/unicode_tables.h"
-#include "core/utf8.h"
 
 namespace kelvo {
 

@@ -5,7 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "core/asset_store.h"
+#include "core/app/asset_store.h"
 
 namespace kelvo::gtk {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-#include "core/dialog_service.h"
+#include "core/app/dialog_service.h"
 #include "platform/gtk/native_dialogs.h"
 
 namespace kelvo::gtk {

@@ -1,6 +1,6 @@
 #include "platform/gtk/gtk_window_shell.h"
 
-#include "core/user_folders.h"
+#include "core/system/user_folders.h"
 #include "platform/gtk/app_origin.h"
 #include "platform/gtk/close_guard.h"
 #include "platform/gtk/context_menu_policy.h"

@@ -8,7 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "core/window_shell.h"
+#include "core/shell/window_shell.h"
 #include "platform/gtk/gtk_dialog_service.h"
 #include "platform/gtk/single_instance.h"
 

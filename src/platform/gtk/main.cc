@@ -1,5 +1,5 @@
 // The Kelvo desktop program on Linux.
-#include "core/startup.h"
+#include "core/shell/startup.h"
 #include "platform/gtk/gtk_window_shell.h"
 
 int main() {

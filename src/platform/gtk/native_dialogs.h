@@ -10,7 +10,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "core/dialog_service.h"
+#include "core/app/dialog_service.h"
 
 namespace kelvo::gtk {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "core/request_json.h"
+#include "core/channel/request_json.h"
 #include "platform/gtk/app_origin.h"
 #include "platform/gtk/channel_shim.h"
 #include "platform/gtk/glib_handles.h"

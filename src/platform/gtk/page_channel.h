@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/request.h"
+#include "core/channel/request.h"
 
 namespace kelvo::gtk {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "core/file_io.h"
+#include "core/system/file_io.h"
 
 namespace kelvo::gtk {
 namespace {

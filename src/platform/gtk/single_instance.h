@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "core/file_descriptor_posix.h"
-#include "core/result.h"
+#include "core/base/result.h"
+#include "core/system/file_descriptor_posix.h"
 #include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/asset_store.h"
+#include "core/app/asset_store.h"
 #include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {

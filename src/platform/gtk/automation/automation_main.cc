@@ -2,7 +2,7 @@
 // on stdout, and each context menu it would show listed there instead of shown. WebKitWebDriver
 // starts it as its "browser"; the desktop tests and benchmarks also start it directly. Not the
 // program users run: that is `kelvo`, which allows no automation.
-#include "core/startup.h"
+#include "core/shell/startup.h"
 #include "platform/gtk/automation/context_menu_log.h"
 #include "platform/gtk/automation/request_log.h"
 #include "platform/gtk/gtk_window_shell.h"

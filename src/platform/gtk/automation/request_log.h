@@ -3,7 +3,7 @@
 // to see that (and when) the page's requests reach the host. Main thread only, like the router.
 #pragma once
 
-#include "core/request.h"
+#include "core/channel/request.h"
 
 namespace kelvo::gtk {
 

@@ -1,0 +1,124 @@
+#include "core/channel/sql_bridge.h"
+
+#include "core/base/path_text.h"
+#include "core/database/database_identity.h"
+#include "core/database/migrator.h"
+#include "core/system/file_io.h"
+
+namespace kelvo {
+
+namespace {
+
+std::string not_loaded(std::string_view identity) {
+  return "database " + std::string(identity) + " not loaded";
+}
+
+}  // namespace
+
+SqlBridge::SqlBridge(MigrationMap migrations, BaseDirResolver base_dir)
+    : base_dir_(std::move(base_dir)), migrations_(std::move(migrations)) {}
+
+Result<void> SqlBridge::preload(const std::vector<std::string>& identities) {
+  for (const std::string& identity : identities) {
+    if (auto loaded = load(identity); !loaded) return Error{loaded.error()};
+  }
+  return {};
+}
+
+Result<Json> SqlBridge::load(std::string_view identity) {
+  const std::optional<std::string_view> file = database_file_name(identity);
+  if (!file) return Error{"invalid connection url: " + std::string(identity)};
+  auto base = base_dir_();
+  if (!base) return Error{base.error()};
+  if (auto made = make_folders(base.value()); !made) return Error{made.error()};
+
+  auto connection = DatabaseConnection::open(base.value() / path_from_utf8(*file));
+  if (!connection) return Error{connection.error()};
+  if (auto migrations = take_migrations(identity)) {
+    if (auto migrated = apply_migrations(connection.value().handle(), *migrations); !migrated) {
+      return Error{migrated.error()};
+    }
+  }
+
+  auto entry = std::make_shared<Entry>();
+  entry->connection.emplace(std::move(connection).value());
+  std::shared_ptr<Entry> replaced;  // closed outside the lock
+  {
+    std::lock_guard lock(mutex_);
+    auto& slot = registry_[std::string(identity)];
+    replaced = std::exchange(slot, std::move(entry));
+  }
+  return Json(std::string(identity));
+}
+
+Result<Json> SqlBridge::execute(std::string_view identity, std::string_view query,
+                                const nlohmann::json& values) {
+  return with_connection(identity, [&](DatabaseConnection& c) { return c.execute(query, values); });
+}
+
+Result<Json> SqlBridge::select(std::string_view identity, std::string_view query,
+                               const nlohmann::json& values) {
+  return with_connection(identity, [&](DatabaseConnection& c) { return c.select(query, values); });
+}
+
+Result<Json> SqlBridge::close(std::string_view identity) {
+  auto entry = find(identity);
+  if (!entry) return Error{not_loaded(identity)};
+  entry->close();
+  return Json(true);
+}
+
+void SqlBridge::close_if_open(std::string_view identity) {
+  if (auto entry = find(identity)) entry->close();
+}
+
+std::vector<std::string> SqlBridge::identities() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  for (const auto& [identity, entry] : registry_) names.push_back(identity);
+  return names;
+}
+
+Result<Json> SqlBridge::search_prepare(std::string_view identity) {
+  return with_search(identity, [](NoteSearch& search) { return search.prepare(); });
+}
+
+Result<Json> SqlBridge::search_query(std::string_view identity, std::string_view query,
+                                     std::size_t offset, std::size_t limit) {
+  return with_search(identity,
+                     [&](NoteSearch& search) { return search.query(query, offset, limit); });
+}
+
+template <class Run>
+Result<Json> SqlBridge::with_search(std::string_view identity, Run run) {
+  auto entry = find(identity);  // keeps the entry alive for the call
+  if (!entry) return Error{not_loaded(identity)};
+  if (!entry->connection) return Error{"attempted to acquire a connection on a closed pool"};
+  if (!entry->search) entry->search.emplace(entry->connection->handle());
+  return run(*entry->search);
+}
+
+template <class Run>
+Result<Json> SqlBridge::with_connection(std::string_view identity, Run run) {
+  auto entry = find(identity);  // keeps the entry alive for the call
+  if (!entry) return Error{not_loaded(identity)};
+  if (!entry->connection) return Error{"attempted to acquire a connection on a closed pool"};
+  return run(*entry->connection);
+}
+
+std::shared_ptr<SqlBridge::Entry> SqlBridge::find(std::string_view identity) {
+  std::lock_guard lock(mutex_);
+  auto found = registry_.find(identity);
+  return found == registry_.end() ? nullptr : found->second;
+}
+
+std::optional<std::vector<Migration>> SqlBridge::take_migrations(std::string_view identity) {
+  std::lock_guard lock(mutex_);
+  auto found = migrations_.find(identity);
+  if (found == migrations_.end()) return std::nullopt;
+  auto list = std::move(found->second);
+  migrations_.erase(found);
+  return list;
+}
+
+}  // namespace kelvo

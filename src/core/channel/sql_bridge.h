@@ -1,0 +1,86 @@
+// SqlBridge: the page's databases, kept open by identity ("sqlite:kelvo.db") for the whole run.
+// Migrations registered for an identity are applied the first time it is opened, once per run.
+//
+// Threading: the registry is guarded by a mutex, so any thread may call. A connection, however, is
+// used by whoever calls with its identity: callers must serve the requests of one identity one at a
+// time (the router does so with one serial queue per identity, and closes every database by calling
+// close_if_open() on each identity's queue).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/json.h"
+#include "core/base/result.h"
+#include "core/database/database_connection.h"
+#include "core/database/migrations.h"
+#include "core/search/note_search.h"
+
+namespace kelvo {
+
+class SqlBridge {
+ public:
+  using MigrationMap = std::map<std::string, std::vector<Migration>, std::less<>>;
+  // Resolves the folder that identities are relative to (the application data folder).
+  using BaseDirResolver = std::function<Result<std::filesystem::path>()>;
+
+  SqlBridge(MigrationMap migrations, BaseDirResolver base_dir);
+
+  // Opens (and migrates) every identity; used once at start-up, before any page request.
+  Result<void> preload(const std::vector<std::string>& identities);
+
+  // Opens the identity afresh, replacing an earlier connection of it; answers the identity.
+  Result<Json> load(std::string_view identity);
+  Result<Json> execute(std::string_view identity, std::string_view query,
+                       const nlohmann::json& values);
+  Result<Json> select(std::string_view identity, std::string_view query,
+                      const nlohmann::json& values);
+  // Closes the identity's connection; it stays registered and refuses requests until loaded again.
+  Result<Json> close(std::string_view identity);
+  // Closes the identity if it is registered; no failure otherwise.
+  void close_if_open(std::string_view identity);
+  // Every registered identity, open or closed.
+  std::vector<std::string> identities();
+
+  // Search over the notes of the identity's database (note_search.h): its index lives with the
+  // connection and goes with it. Same threading as the other requests of the identity.
+  Result<Json> search_prepare(std::string_view identity);
+  Result<Json> search_query(std::string_view identity, std::string_view query, std::size_t offset,
+                            std::size_t limit);
+
+ private:
+  // One registered identity; `connection` is empty once closed. `search`, made by the first search
+  // request, watches the connection and so goes first.
+  struct Entry {
+    std::optional<DatabaseConnection> connection;
+    std::optional<NoteSearch> search;
+    void close() {
+      search.reset();
+      connection.reset();
+    }
+  };
+  template <class Run>
+  Result<Json> with_search(std::string_view identity, Run run);
+
+  template <class Run>
+  Result<Json> with_connection(std::string_view identity, Run run);
+  std::shared_ptr<Entry> find(std::string_view identity);
+  // Migrations of the identity not yet handed out; each list is handed out once.
+  std::optional<std::vector<Migration>> take_migrations(std::string_view identity);
+
+  BaseDirResolver base_dir_;
+  std::mutex mutex_;
+  // State below is protected by mutex_.
+  MigrationMap migrations_;
+  std::map<std::string, std::shared_ptr<Entry>, std::less<>> registry_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,27 @@
+// The host's file calls and the system's error text, behind one interface that each operating
+// system implements once (file_io_posix.cc, file_io_windows.cc). Failures carry the system's error
+// text: the description, then " (os error N)" ("No such file or directory (os error 2)"; on Windows
+// the system's own message for its code). Stateless; any thread.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/base/result.h"
+
+namespace kelvo {
+
+Result<std::string> read_whole_file(const std::filesystem::path& path);
+
+// Creates or truncates the file and writes all of `contents`, repeating interrupted writes.
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents);
+
+// Makes `folder` and every missing folder above it; fails with the system's error text.
+Result<void> make_folders(const std::filesystem::path& folder);
+
+// The error text of a failed standard library call (std::filesystem, threads).
+std::string os_error_text(const std::error_code& error);
+
+}  // namespace kelvo

@@ -1,0 +1,50 @@
+// file_io.h on POSIX: whole-file reads and writes on file descriptors.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/system/file_descriptor_posix.h"
+#include "core/system/file_io.h"
+
+namespace kelvo {
+
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+  // O_NONBLOCK: a named pipe opens at once instead of waiting for a writer; no effect on files.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) return Error{errno_text(errno)};
+  std::string content;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error{errno_text(errno)};
+    if (n == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file.valid()) return Error{errno_text(errno)};
+  while (!contents.empty()) {
+    const ssize_t n = ::write(file.get(), contents.data(), contents.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error{errno_text(errno)};
+    contents.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+Result<void> make_folders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Error{os_error_text(error)};
+  return {};
+}
+
+std::string os_error_text(const std::error_code& error) {
+  return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+}  // namespace kelvo

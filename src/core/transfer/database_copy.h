@@ -1,0 +1,35 @@
+// The host half of the database copy: export_database writes a copy of the app's database file
+// ("kelvo.db"); import_database checks a chosen file and puts its content in place of the current
+// database after backing that up beside it. Every failure is one Polish text. Stateless; run on
+// the host's main thread, one at a time.
+//
+// The file may be open in another process (a second window, a tool) whose committed changes still
+// sit in the write-ahead log beside it, so the copies are made by SQLite itself, never by copying
+// the main file's bytes: a copy holds everything committed, or the command fails. Copies and
+// backups are staged beside their final name and renamed into place once on disk.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/app/app_descriptor.h"
+#include "core/base/result.h"
+#include "core/transfer/import_source.h"
+
+namespace kelvo {
+
+// The application data folder (created when missing) joined with the database's file name.
+Result<std::filesystem::path> database_path(const AppDescriptor& app);
+
+Result<void> export_database(const AppDescriptor& app, const std::filesystem::path& destination);
+
+// The path of the backup written beside the database, or nothing when there was no database. The
+// backup is "kelvo.backup-<seconds>.db"; another import within the same second does not overwrite
+// that only copy of the earlier database but writes "kelvo.backup-<seconds>-2.db", "-3", ...
+Result<std::optional<std::string>> import_database(
+    const AppDescriptor& app, const std::filesystem::path& source,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+}  // namespace kelvo

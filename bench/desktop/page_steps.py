@@ -2,19 +2,20 @@
 
 A step acts as the user would (a click, a double press) and waits until the view shows its result
 in the DOM, then until the web engine's next rendering update, which lays it out and paints it, is
-over (see `painted` in the script). So a step's time is "until the web engine has painted it"; the
-few milliseconds the window then needs to show that picture are not in it (the start-up figures
-include them).
+over (`afterNextPaint` of after_next_paint.js, by which the start-up figures are taken too). So a
+step's time is "until the web engine has painted it"; the few milliseconds the window then needs to
+show that picture are not in it (the start-up figures include them).
 The elements are found by the roles and accessible names the interface keeps: the region
 "Projekty", `project-row`, `status-button`, "Rozwiń projekt", `detail-row`, `editor-title`,
 "Powrót"."""
 
+from pathlib import Path
 from typing import Optional
 
 from webdriver_client import Session, WebDriverError
 
 # Runs one step; answers {"ms": …}, {"skipped": true}, {"timeout": true} or {"error": …}.
-STEP_SCRIPT = r"""
+STEP_SCRIPT = (Path(__file__).with_name("after_next_paint.js").read_text() + r"""
 const [step, limitMs] = arguments;
 const region = () => document.querySelector('[aria-label="Projekty"]');
 const firstRow = () => region()?.querySelector('.project-row') ?? null;
@@ -53,15 +54,7 @@ const finish = (answer) => {
   done(answer);
 };
 const began = performance.now();
-// A callback of the next frame runs before the rendering update that lays out and paints the
-// result; a task it queues, and the callback of the frame after, run only once that update is done.
-const painted = () => requestAnimationFrame(() => {
-  const drawn = () => finish({ ms: performance.now() - began });
-  const channel = new MessageChannel();
-  channel.port1.onmessage = drawn;
-  channel.port2.postMessage(null);
-  requestAnimationFrame(drawn);
-});
+const painted = () => afterNextPaint(() => finish({ ms: performance.now() - began }));
 const watcher = new MutationObserver(() => {
   if (!shown()) return;
   watcher.disconnect();
@@ -75,7 +68,7 @@ try {
 } catch (failure) {
   finish({ error: String(failure) });
 }
-"""
+""")
 
 
 class StepTimeout(Exception):

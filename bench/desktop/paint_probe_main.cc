@@ -5,18 +5,17 @@
 // database's list counts only once its empty answer is in).
 //
 // Why this way: nothing in the page knows when the screen shows its work. The probe's start script
-// watches the page's DOM; when the list is in it, it waits for the web engine's next rendering
-// update to end: the next animation frame's callback runs before the update that lays out and
-// paints the list; a task queued from it, and the callback of the frame after, run only once that
-// update is done (whichever comes first). Then it says so through the page's own channel; the
-// benchmark takes that line as its cue to read the window's pixels until they settle, so the
-// figure it keeps is the moment the X server shows the list.
+// watches the page's DOM; when the list is in it, it waits until the web engine has painted it
+// (`afterNextPaint`, after_next_paint.js, the rule the floor is timed by too). Then it says so
+// through the page's own channel; the benchmark takes that line as its cue to read the window's
+// pixels until they settle, so the figure it keeps is the moment the X server shows the list.
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "after_next_paint.h"
 #include "core/shell/startup.h"
 #include "platform/gtk/gtk_window_shell.h"
 
@@ -24,9 +23,9 @@ namespace {
 
 constexpr std::string_view kPaintedRequest = "bench|list_painted";
 
-// `EXPECTED` stands for the title looked for, as a JavaScript string, or null.
-constexpr std::string_view kProbeScript = R"js((() => {
-  'use strict';
+// The body of the probe's function (see with_after_next_paint). `EXPECTED` stands for the title
+// looked for, as a JavaScript string, or null.
+constexpr std::string_view kProbeScript = R"js(
   const expected = EXPECTED;
   const listShown = () => {
     const region = document.querySelector('[aria-label="Projekty"]');
@@ -35,18 +34,6 @@ constexpr std::string_view kProbeScript = R"js((() => {
     return Array.from(region.querySelectorAll('.project-row')).some((row) =>
       row.textContent.includes(expected));
   };
-  const afterNextPaint = (callback) => requestAnimationFrame(() => {
-    let called = false;
-    const once = () => {
-      if (called) return;
-      called = true;
-      callback();
-    };
-    const channel = new MessageChannel();
-    channel.port1.onmessage = once;
-    channel.port2.postMessage(null);
-    requestAnimationFrame(once);
-  });
   const watcher = new MutationObserver(() => {
     if (!listShown()) return;
     watcher.disconnect();
@@ -54,15 +41,14 @@ constexpr std::string_view kProbeScript = R"js((() => {
   });
   watcher.observe(document, { childList: true, subtree: true, attributes: true,
                              attributeFilter: ['aria-busy'] });
-})();
 )js";
 
 std::string probe_script(const char* title) {
-  std::string script(kProbeScript);
+  std::string body(kProbeScript);
   const std::string expected = title == nullptr ? "null" : nlohmann::json(title).dump();
   constexpr std::string_view kPlaceholder = "EXPECTED";
-  script.replace(script.find(kPlaceholder), kPlaceholder.size(), expected);
-  return script;
+  body.replace(body.find(kPlaceholder), kPlaceholder.size(), expected);
+  return with_after_next_paint(body);
 }
 
 // Answers the probe's own request; every other one goes to the program's router.

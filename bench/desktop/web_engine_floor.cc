@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "after_next_paint.h"
 #include "core/app/app_descriptor.h"
 #include "core/channel/request_table.h"
 #include "core/system/user_folders.h"
@@ -23,20 +24,10 @@ constexpr std::string_view kPage =
     "<!doctype html><html lang=\"pl\"><head><meta charset=\"UTF-8\"><title>Kelvo</title></head>"
     "<body><p>Kelvo</p></body></html>";
 
-// Once the page's next rendering update is over, as in kelvo_paint_probe.
-constexpr char kStartScript[] = R"js(document.addEventListener('DOMContentLoaded', () =>
-  requestAnimationFrame(() => {
-    let called = false;
-    const once = () => {
-      if (called) return;
-      called = true;
-      window.webkit.messageHandlers.floor.postMessage('');
-    };
-    const channel = new MessageChannel();
-    channel.port1.onmessage = once;
-    channel.port2.postMessage(null);
-    requestAnimationFrame(once);
-  }));
+// Once the page's next rendering update is over, by the rule kelvo_paint_probe is timed by.
+constexpr std::string_view kStartScript = R"js(
+  document.addEventListener('DOMContentLoaded', () =>
+    afterNextPaint(() => window.webkit.messageHandlers.floor.postMessage('')));
 )js";
 
 void on_painted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
@@ -64,7 +55,8 @@ int main() {
   webkit_user_content_manager_register_script_message_handler(content.get(), "floor");
   g_signal_connect(content.get(), "script-message-received::floor", G_CALLBACK(on_painted),
                    nullptr);
-  WebKitWebView* view = make_web_view(context.get(), content.get(), kStartScript, false);
+  WebKitWebView* view =
+      make_web_view(context.get(), content.get(), with_after_next_paint(kStartScript), false);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 680, 560);

@@ -10,8 +10,8 @@ import subprocess
 import time
 import unittest
 
-from editor_support import ELEMENT, EditorDriving
-from webdriver_client import DriverTestCase
+from editor_support import START_TIMEOUT, EditorDriving
+from webdriver_client import ELEMENT, DriverTestCase
 
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 TEXT_MENU = "Cofnij|Wytnij|Kopiuj|Wklej|Usuń|Zaznacz wszystko"
@@ -73,7 +73,7 @@ class BrowserBehaviourTest(EditorDriving, DriverTestCase):
                         "the page was loaded again")
         self.assertEqual(self.session.get("url"), PAGE_URL)
         self.assertEqual(self.session.run("return window.innerWidth;"), width, "the page zoomed")
-        body = self.element(self.session, BODY_FIELD)
+        body = self.session.element(BODY_FIELD, START_TIMEOUT)
         self.assertEqual(self.session.run("return arguments[0].value;", {ELEMENT: body}), "Szyba")
 
     def test_a_file_address_as_a_dropped_file_opens_is_refused(self):

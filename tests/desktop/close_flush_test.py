@@ -41,8 +41,7 @@ class CloseFlushTest(EditorDriving, DriverTestCase):
         self.seed_detail(session)
         body = self.open_detail(session)
         window, pid = self.window_and_pid()
-        session.driver.call("POST", f"{session.path}/element/{body}/value",
-                            {"text": "Zamówić szybę"})
+        session.type(body, "Zamówić szybę")
         # Well within the editor's 500 ms pause: only the close can save this.
         close_window(window)
         self.assert_ends(pid)

@@ -1,35 +1,21 @@
-"""Driving the real page through WebDriver up to its editor: find elements, seed a project with one
-detail, open that detail. Shared by the WebDriver tests that need the editor's fields."""
+"""Driving the real page through WebDriver up to its editor: seed a project with one detail, open
+that detail. Shared by the WebDriver tests that need the editor's fields."""
 
 import subprocess
 import uuid
 
 from desktop_support import WINDOW_TITLE, wait_until
-from webdriver_client import WebDriverError
 
 START_TIMEOUT = 60  # sanitizer builds start slowly
 DB = "sqlite:kelvo.db"
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the W3C key of an element reference
 
 
 class EditorDriving:
     """Mixed into a DriverTestCase."""
 
     @staticmethod
-    def element(session, xpath):
-        def find():
-            try:
-                return session.driver.call(
-                    "POST", f"{session.path}/elements", {"using": "xpath", "value": xpath})
-            except WebDriverError:
-                return None  # the page is being loaded again
-        found = wait_until(find, START_TIMEOUT)
-        if not found:
-            raise AssertionError(f"nothing matches {xpath}")
-        return found[0][ELEMENT]
-
-    def button(self, session, name):
-        return self.element(session, f"//button[normalize-space()='{name}']")
+    def button(session, name):
+        return session.element(f"//button[normalize-space()='{name}']", START_TIMEOUT)
 
     def window_and_pid(self):
         found = wait_until(lambda: subprocess.run(
@@ -48,25 +34,9 @@ class EditorDriving:
         for values in ([project, None, "Dom", now, now], [detail, project, "Okna", now, now]):
             self.assertIn("ok", session.invoke("plugin:sql|execute",
                                                {"db": DB, "query": insert, "values": values}))
-        self.reload(session)
-
-    def reload(self, session):
-        """Loads the page again, so that the projects view lists what was written straight into the
-        database. A reload from inside the driver's own script call would not run the page's script,
-        hence the timer."""
-        session.run("window.seededBeforeReload = true; setTimeout(() => location.reload(), 0);")
-
-        def reloaded():
-            try:
-                return session.run("return window.seededBeforeReload === undefined"
-                                   " && document.querySelector('.app-shell') !== null;")
-            except WebDriverError:
-                return False
-        self.assertTrue(wait_until(reloaded, START_TIMEOUT), "the page did not load again")
+        session.reload(START_TIMEOUT)
 
     def open_detail(self, session):
-        session.driver.call("POST", f"{session.path}/element/{self.button(session, 'Dom')}/click", {})
-        detail = self.button(session, "Okna")
-        session.run("arguments[0].dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));",
-                    {ELEMENT: detail})
-        return self.element(session, "//textarea[@aria-label='Treść detalu']")
+        session.click(self.button(session, "Dom"))
+        session.double_click(self.button(session, "Okna"))
+        return session.element("//textarea[@aria-label='Treść detalu']", START_TIMEOUT)

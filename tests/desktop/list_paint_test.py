@@ -9,8 +9,8 @@ import unittest
 from pathlib import Path
 
 from desktop_support import wait_until
-from editor_support import DB, ELEMENT, START_TIMEOUT, EditorDriving
-from webdriver_client import DriverTestCase
+from editor_support import DB, START_TIMEOUT, EditorDriving
+from webdriver_client import ELEMENT, DriverTestCase
 
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 ARTIFACTS = Path(os.environ.get("KELVO_ARTIFACTS", "artifacts/desktop"))
@@ -33,7 +33,7 @@ class ListPaintTest(EditorDriving, DriverTestCase):
                      " 'Projekt ' || i, '', i, 'active', '2026-01-01T10:00:00.000Z',"
                      " '2026-01-01T10:00:00.000Z' FROM n",
             "values": [PROJECTS]}))
-        self.reload(self.session)
+        self.session.reload(START_TIMEOUT)
         self.window, self.pid = self.window_and_pid()
 
     def row_of(self, title: str) -> str:
@@ -44,8 +44,8 @@ class ListPaintTest(EditorDriving, DriverTestCase):
         box = self.session.run(
             "const box = arguments[0].getBoundingClientRect();"
             "return [box.left, box.top, box.width, box.height].map(Math.round);",
-            {ELEMENT: self.element(self.session,
-                                   f"{self.row_of(title)}//button[@class='row-title-button']")})
+            {ELEMENT: self.session.element(
+                f"{self.row_of(title)}//button[@class='row-title-button']", START_TIMEOUT)})
         return tuple(box)
 
     def ink_in(self, box: tuple, shot_name: str) -> int:
@@ -69,9 +69,8 @@ class ListPaintTest(EditorDriving, DriverTestCase):
 
     def test_a_moved_row_is_painted_after_the_window_loses_and_regains_the_focus(self):
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
-        down = self.element(self.session,
-                            f"{self.row_of('Projekt 3')}//button[@aria-label='Przesuń w dół']")
-        self.session.driver.call("POST", f"{self.session.path}/element/{down}/click", {})
+        self.session.click(self.session.element(
+            f"{self.row_of('Projekt 3')}//button[@aria-label='Przesuń w dół']", START_TIMEOUT))
         moved = wait_until(lambda: self.session.run(
             "return document.evaluate(arguments[0], document, null,"
             " XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue"

@@ -1,5 +1,6 @@
 """A minimal W3C WebDriver client over plain HTTP for WebKitWebDriver, which starts
-`kelvo-automation` as its browser. Used by the WebDriver test and the desktop benchmarks."""
+`kelvo-automation` as its browser, and the few page actions the desktop tests, the kill test and the
+desktop benchmarks share."""
 
 import json
 import socket
@@ -10,6 +11,8 @@ import urllib.error
 import urllib.request
 
 from desktop_support import TempHome, stop, wait_until
+
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the W3C key of an element reference
 
 
 def _free_port() -> int:
@@ -96,11 +99,56 @@ class Session:
             {"script": f"const done = arguments[arguments.length - 1]; {script}", "args": list(args)},
             timeout=timeout_ms / 1000 + 30)
 
-    def invoke(self, name: str, args: dict):
+    def invoke(self, name: str, args: dict, timeout_ms: int = 30000):
         """One request through the real channel; answers {"ok": result} or {"error": text}."""
         return self.run_async(
             "window.__KELVO_HOST__.invoke(arguments[0], arguments[1])"
-            ".then((ok) => done({ ok }), (error) => done({ error }));", name, args)
+            ".then((ok) => done({ ok }), (error) => done({ error }));", name, args,
+            timeout_ms=timeout_ms)
+
+    def element(self, xpath: str, timeout: float) -> str:
+        """The reference of the first element that matches, once one does."""
+        def find():
+            try:
+                return self.driver.call("POST", f"{self.path}/elements",
+                                        {"using": "xpath", "value": xpath})
+            except WebDriverError:
+                return None  # the page is being loaded again
+        found = wait_until(find, timeout)
+        if not found:
+            raise AssertionError(f"nothing matches {xpath}")
+        return found[0][ELEMENT]
+
+    def click(self, element: str):
+        self.driver.call("POST", f"{self.path}/element/{element}/click", {})
+
+    def type(self, element: str, text: str, timeout: float = 120):
+        self.driver.call("POST", f"{self.path}/element/{element}/value", {"text": text},
+                         timeout=timeout)
+
+    def double_click(self, element: str):
+        """A double press on the element, as an event dispatched in the page."""
+        self.run("arguments[0].dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));",
+                 {ELEMENT: element})
+
+    def reload(self, timeout: float):
+        """Loads the page again and waits for the new one, e.g. so that the projects view lists what
+        was written straight into the database. A reload from inside the driver's own script call
+        would not run the page's script, hence the timer."""
+        self.run("window.__beforeReload = true; setTimeout(() => location.reload(), 0);")
+        self.wait_for_new_page("__beforeReload", timeout)
+
+    def wait_for_new_page(self, marker: str, timeout: float):
+        """Waits until the page that holds `window[marker]` has been replaced by one whose interface
+        is up."""
+        def loaded():
+            try:
+                return self.run("return window[arguments[0]] === undefined"
+                                " && document.querySelector('.app-shell') !== null;", marker)
+            except WebDriverError:
+                return False  # between the two pages
+        if not wait_until(loaded, timeout):
+            raise AssertionError("the page did not load again")
 
     def delete(self):
         """Ends the session, which closes the program's window."""

@@ -33,7 +33,6 @@ from webdriver_client import WebDriverError, WebKitDriver  # noqa: E402
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 START_TIMEOUT = 90  # sanitizer builds start slowly
 DB = "sqlite:kelvo.db"
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 NOW = "2026-01-01T10:00:00.000Z"
 LATER = "2026-06-01T10:00:00.000Z"
 MERGED_NOTES = 1500
@@ -83,57 +82,19 @@ class Program:
     """One start of the program in `home`, with the page up."""
 
     def __init__(self, driver: WebKitDriver):
-        self.driver = driver
-        value = driver.call("POST", "/session", {"capabilities": {"alwaysMatch": {
-            "webkitgtk:browserOptions": {"binary": AUTOMATION, "args": []}}}})
-        self.path = f"/session/{value['sessionId']}"
-        self.element("//button[normalize-space()='Dodaj nowy']")  # the page is up
+        self.session = driver.new_session(AUTOMATION)
+        self.session.element("//button[normalize-space()='Dodaj nowy']", START_TIMEOUT)  # it is up
         self.pid = program_pid(driver)
 
-    def run(self, script, *args):
-        return self.driver.call("POST", f"{self.path}/execute/sync",
-                                {"script": script, "args": list(args)})
-
     def invoke(self, name, args):
-        self.driver.call("POST", f"{self.path}/timeouts", {"script": 60000})
-        answer = self.driver.call("POST", f"{self.path}/execute/async", {
-            "script": "const done = arguments[2]; window.__KELVO_HOST__.invoke(arguments[0],"
-                      " arguments[1]).then((ok) => done({ ok }), (error) => done({ error }));",
-            "args": [name, args]})
+        answer = self.session.invoke(name, args, timeout_ms=60000)
         if "error" in answer:
             raise AssertionError(f"{name}: {answer['error']}")
         return answer["ok"]
 
-    def element(self, xpath):
-        def find():
-            try:
-                return self.driver.call("POST", f"{self.path}/elements",
-                                        {"using": "xpath", "value": xpath})
-            except WebDriverError:
-                return None  # the page is being loaded again
-        found = wait_until(find, START_TIMEOUT)
-        if not found:
-            raise AssertionError(f"nothing matches {xpath}")
-        return found[0][ELEMENT]
-
-    def click(self, element):
-        self.driver.call("POST", f"{self.path}/element/{element}/click", {})
-
-    def reload(self):
-        self.run("window.beforeReload = true; setTimeout(() => location.reload(), 0);")
-
-        def reloaded():
-            try:
-                return self.run("return window.beforeReload === undefined"
-                                " && document.querySelector('.app-shell') !== null;")
-            except WebDriverError:
-                return False
-        if not wait_until(reloaded, START_TIMEOUT):
-            raise AssertionError("the page did not load again")
-
     def forget(self):
         try:
-            self.driver.call("DELETE", self.path, timeout=10)
+            self.session.driver.call("DELETE", self.session.path, timeout=10)
         except (WebDriverError, OSError):
             pass  # the program is gone
 
@@ -202,14 +163,15 @@ class MergeTrials:
                     "tombstones": []}
         path = self.home.root / f"wymiana-{trial}.kelvo"
         path.write_text(json.dumps(document))
-        program.reload()
-        program.run(HOOKS, str(path))
+        program.session.reload(START_TIMEOUT)
+        program.session.run(HOOKS, str(path))
         self.pending = (new, existing)
         return path
 
     def start(self, program):
-        program.click(program.element("//button[@aria-label='Menu']"))
-        program.click(program.element("//button[normalize-space()='Importuj i scal dane']"))
+        for button in ("//button[@aria-label='Menu']",
+                       "//button[normalize-space()='Importuj i scal dane']"):
+            program.session.click(program.session.element(button, START_TIMEOUT))
 
     def calibrate(self, program):
         """One merge left to finish: how long a merge takes here, and that it completes."""
@@ -223,15 +185,8 @@ class MergeTrials:
         if not done:
             raise AssertionError("an undisturbed merge did not finish")
         duration = time.monotonic() - started
-
-        def reloaded():  # the flow ends by rebuilding the interface
-            try:
-                return program.run("return window.__killTest === undefined"
-                                   " && document.querySelector('.app-shell') !== null;")
-            except WebDriverError:
-                return False
-        if not wait_until(reloaded, START_TIMEOUT):
-            raise AssertionError("the page did not load again after the merge")
+        # The flow ends by rebuilding the interface: a new page, without the hooks.
+        program.session.wait_for_new_page("__killTest", START_TIMEOUT)
         self.pending = None
         return duration
 
@@ -273,13 +228,14 @@ class TypingTrials:
         project, detail = str(uuid.uuid4()), str(uuid.uuid4())
         insert_notes(program, [(project, None, f"Projekt {trial}", 1),
                                (detail, project, f"Detal {trial}", 1)])
-        program.reload()
-        program.run(HOOKS, "")
-        program.click(program.element(f"//button[normalize-space()='Projekt {trial}']"))
-        title = program.element(f"//button[normalize-space()='Detal {trial}']")
-        program.run("arguments[0].dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));",
-                    {ELEMENT: title})
-        self.body = program.element("//textarea[@aria-label='Treść detalu']")
+        session = program.session
+        session.reload(START_TIMEOUT)
+        session.run(HOOKS, "")
+        session.click(session.element(f"//button[normalize-space()='Projekt {trial}']",
+                                      START_TIMEOUT))
+        session.double_click(session.element(f"//button[normalize-space()='Detal {trial}']",
+                                             START_TIMEOUT))
+        self.body = session.element("//textarea[@aria-label='Treść detalu']", START_TIMEOUT)
         self.pending = (detail, "", [])
 
     def type_until(self, program, deadline, rng):
@@ -287,10 +243,9 @@ class TypingTrials:
         while time.monotonic() < deadline:
             burst = " ".join(rng.choice(self.WORDS) for _ in range(rng.randint(1, 4))) + " "
             try:
-                program.driver.call("POST", f"{program.path}/element/{self.body}/value",
-                                    {"text": burst}, timeout=10)
+                program.session.type(self.body, burst, timeout=10)
                 typed += burst
-                state = program.run("return window.__killTest;")
+                state = program.session.run("return window.__killTest;")
                 acknowledged = [values[1] for values in state["saved"]]
             except (WebDriverError, OSError):
                 break
@@ -330,7 +285,7 @@ def run_scenario(scenario_class, trials, rng):
             try:
                 scenario.prepare(program, trial)
             except WebDriverError:  # a page still settling after the start: once more
-                program.reload()
+                program.session.reload(START_TIMEOUT)
                 scenario.prepare(program, f"{trial}b")
             # Up to three times the undisturbed merge: a loaded machine stretches a merge, and some
             # kills must come after its commit too.

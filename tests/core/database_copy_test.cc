@@ -455,6 +455,24 @@ TEST(DatabaseCopy, CopiesAndBackupsAreMarkedForTheRollbackJournalAndTheDatabaseK
   EXPECT_EQ(SqliteFile(home.database()).scalar("PRAGMA journal_mode"), "wal");
 }
 
+// Kelvo's own copies are rollback-journal files now; imported, with or without a database there
+// before, they must not turn the data folder's database into one.
+TEST(ImportDatabase, TheDatabaseKeepsItsLogWhateverTheSourcesMode) {
+  for (const bool had_database : {false, true}) {
+    for (const bool journal_source : {false, true}) {
+      TempHome home;
+      if (had_database) kelvo_database(home.database(), "old", 2);
+      const auto source = kelvo_database(home.root() / "s.db", "s", 3);
+      if (journal_source) SqliteFile(source).exec("PRAGMA journal_mode = DELETE");
+      auto imported = import_database(testing::kelvo_app(), source);
+      ASSERT_TRUE(imported.ok()) << imported.error();
+      EXPECT_EQ(journal_marks(home.database()), kWriteAheadLog)
+          << "had a database: " << had_database << ", journal-mode source: " << journal_source;
+      EXPECT_EQ(note_ids(home.database()), note_ids(source));
+    }
+  }
+}
+
 // In `folder`: a database marked for the write-ahead log without a log beside it (an earlier
 // version's copy, or one copied by hand), one in rollback-journal mode, and Kelvo's own copy;
 // each with the note ids it holds.

@@ -63,10 +63,16 @@ Result<void> write_copy_of(const fs::path& database, const fs::path& destination
 // name, was replayed over the import. Through SQLite the log stays consistent with the file, every
 // other connection reads the new content on its next statement, a crash or a full disk rolls the
 // transaction back, and a database that is still missing is created (a stale log beside a missing
-// file is dropped by SQLite on that first write, never replayed).
+// file is dropped by SQLite on that first write, never replayed). The database is in WAL mode
+// before the copy, which then keeps it so whatever the source's mode: a copy of the program's own
+// is a rollback-journal file.
 Result<void> replace_content(sqlite3* source, const fs::path& database) {
   auto live = open_database_file(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!live) return Error{live.error()};
+  if (sqlite3_exec(live.value().get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    return Error{sqlite3_errmsg(live.value().get())};
+  }
   if (auto copied = copy_database(source, live.value().get()); !copied) return copied;
   // Fold the log into the file while nobody else reads; when someone does, SQLite does it later.
   sqlite3_exec(live.value().get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);

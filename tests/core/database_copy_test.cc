@@ -2,7 +2,9 @@
 // home: every failure row, the backup beside the database, the same-second backup names, copies
 // that hold what another connection still keeps in the write-ahead log, and bad sources and
 // destinations (damaged files, pipes, a locked database, a full or read-only disk), each leaving
-// the database and every backup as they were.
+// the database and every backup as they were. Copies and backups are lone rollback-journal files,
+// a lone source is imported (from a read-only folder too) without anything written beside it, and
+// what copies cut short left is cleared at start and before each copy.
 #include "core/transfer/database_copy.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +23,12 @@
 
 #include "core/base/path_text.h"
 #include "core/database/migrations.h"
+#include "core/system/staged_file.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/system_errors.h"
 #include "support/temp_home.h"
+#include "support/testhost_process.h"
 
 namespace kelvo {
 namespace {
@@ -425,6 +429,135 @@ TEST(ImportDatabase, SourceIsCheckedBeforeTheDataFolderIsTouched) {
           system_error_text(SystemFailure::folder_is_a_file));
 }
 
+// Header bytes 18 and 19: 1 and 1 for the rollback journal, 2 and 2 for the write-ahead log.
+std::string journal_marks(const fs::path& path) { return read_file(path).substr(18, 2); }
+const std::string kRollbackJournal("\x01\x01", 2);
+const std::string kWriteAheadLog("\x02\x02", 2);
+
+TEST(DatabaseCopy, CopiesAndBackupsAreMarkedForTheRollbackJournalAndTheDatabaseKeepsItsLog) {
+  TempHome home;
+  kelvo_database(home.database(), "n", 40);
+  ASSERT_EQ(journal_marks(home.database()), kWriteAheadLog);
+  const auto copy = home.root() / "kopia.db";
+  ASSERT_TRUE(export_database(testing::kelvo_app(), copy).ok());
+  EXPECT_EQ(journal_marks(copy), kRollbackJournal);
+  EXPECT_EQ(SqliteFile(copy).scalar("PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(note_ids(copy), note_ids(home.database()));
+  EXPECT_EQ(integrity(copy), "ok");
+
+  auto imported =
+      import_database(testing::kelvo_app(), kelvo_database(home.root() / "s.db", "s", 3));
+  ASSERT_TRUE(imported.ok()) << imported.error();
+  ASSERT_TRUE(imported.value());
+  EXPECT_EQ(journal_marks(*imported.value()), kRollbackJournal);
+  EXPECT_EQ(note_ids(*imported.value()).size(), 40u);
+  EXPECT_EQ(journal_marks(home.database()), kWriteAheadLog);
+  EXPECT_EQ(SqliteFile(home.database()).scalar("PRAGMA journal_mode"), "wal");
+}
+
+// Kelvo's own copies are rollback-journal files now; imported, with or without a database there
+// before, they must not turn the data folder's database into one.
+TEST(ImportDatabase, TheDatabaseKeepsItsLogWhateverTheSourcesMode) {
+  for (const bool had_database : {false, true}) {
+    for (const bool journal_source : {false, true}) {
+      TempHome home;
+      if (had_database) kelvo_database(home.database(), "old", 2);
+      const auto source = kelvo_database(home.root() / "s.db", "s", 3);
+      if (journal_source) SqliteFile(source).exec("PRAGMA journal_mode = DELETE");
+      auto imported = import_database(testing::kelvo_app(), source);
+      ASSERT_TRUE(imported.ok()) << imported.error();
+      EXPECT_EQ(journal_marks(home.database()), kWriteAheadLog)
+          << "had a database: " << had_database << ", journal-mode source: " << journal_source;
+      EXPECT_EQ(note_ids(home.database()), note_ids(source));
+    }
+  }
+}
+
+// In `folder`: a database marked for the write-ahead log without a log beside it (an earlier
+// version's copy, or one copied by hand), one in rollback-journal mode, and Kelvo's own copy;
+// each with the note ids it holds.
+std::map<fs::path, std::vector<std::string>> lone_sources(const TempHome& home,
+                                                          const fs::path& folder) {
+  const auto marked = kelvo_database(folder / "wal.db", "wal", 4);
+  const auto journal = kelvo_database(folder / "journal.db", "journal", 5);
+  SqliteFile(journal).exec("PRAGMA journal_mode = DELETE");
+  kelvo_database(home.database(), "exported", 6);
+  EXPECT_TRUE(export_database(testing::kelvo_app(), folder / "kopia.db").ok());
+  EXPECT_EQ(journal_marks(marked), kWriteAheadLog);
+  std::map<fs::path, std::vector<std::string>> sources;
+  for (const auto& source : {marked, journal, folder / "kopia.db"}) {
+    sources[source] = note_ids(source);
+  }
+  return sources;
+}
+
+// Each source imports whole, and its folder holds what it held before.
+void expect_each_imports_writing_nothing_beside_it(
+    const TempHome& home, const fs::path& folder,
+    const std::map<fs::path, std::vector<std::string>>& sources) {
+  const auto before = names_in(folder);
+  for (const auto& [source, ids] : sources) {
+    auto imported = import_database(testing::kelvo_app(), source);
+    ASSERT_TRUE(imported.ok()) << utf8_from_path(source) << ": " << imported.error();
+    EXPECT_EQ(note_ids(home.database()), ids);
+    EXPECT_EQ(integrity(home.database()), "ok");
+    EXPECT_EQ(names_in(folder), before) << utf8_from_path(source);
+  }
+}
+
+TEST(ImportDatabase, ALoneSourceIsReadWithoutAnythingWrittenBesideIt) {
+  TempHome home;
+  const auto folder = home.root() / "stick";
+  fs::create_directories(folder);
+  const auto sources = lone_sources(home, folder);
+  expect_each_imports_writing_nothing_beside_it(home, folder, sources);
+}
+
+// A name of the pattern of the program's staged files, as a kill during a copy leaves it, and one
+// that only looks like it.
+constexpr char kAbandoned[] = ".kelvo-0a1b2c3d4e5f.tmp";
+constexpr char kLookAlike[] = ".kelvo-0a1b2c3d4e5f.tmp.keep";
+
+TEST(AbandonedCopies, AreClearedFromTheFolderOfAnExport) {
+  TempHome home;
+  kelvo_database(home.database(), "n", 3);
+  const auto folder = home.root() / "stick";
+  write_file(folder / kAbandoned, std::string(64 * 1024, 'x'));
+  write_file(folder / kLookAlike, "the user's");
+  ASSERT_TRUE(export_database(testing::kelvo_app(), folder / "kopia.db").ok());
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{kLookAlike, "kopia.db"}));
+}
+
+TEST(AbandonedCopies, AreClearedFromTheDataFolderBeforeAnImportsBackup) {
+  TempHome home;
+  kelvo_database(home.database(), "current", 3);
+  write_file(home.app_dir() / kAbandoned, std::string(64 * 1024, 'x'));
+  auto imported =
+      import_database(testing::kelvo_app(), kelvo_database(home.root() / "s.db", "s", 2));
+  ASSERT_TRUE(imported.ok()) << imported.error();
+  ASSERT_TRUE(imported.value());
+  EXPECT_EQ(names_in(home.app_dir()),
+            (std::vector<std::string>{utf8_from_path(fs::path(*imported.value()).filename()),
+                                      "kelvo.db"}));
+}
+
+// The real program at start, while this process (as another window would) stages a copy in the
+// data folder: the abandoned file goes before the program is ready, the live one and the
+// look-alike stay.
+TEST(AbandonedCopies, AreClearedAtStartAndACopyBeingMadeIsLeft) {
+  TempHome home;
+  write_file(home.app_dir() / kAbandoned, std::string(64 * 1024, 'x'));
+  write_file(home.app_dir() / kLookAlike, "the user's");
+  auto live = StagedFile::create(home.app_dir() / "kelvo.backup-1.db");
+  ASSERT_TRUE(live.ok()) << live.error();
+  testing::TestHost host;
+  EXPECT_EQ(host.read(), nlohmann::json({{"ready", true}}));
+  EXPECT_FALSE(fs::exists(home.app_dir() / kAbandoned));
+  EXPECT_TRUE(fs::exists(live.value().path()));
+  EXPECT_EQ(read_file(home.app_dir() / kLookAlike), "the user's");
+  EXPECT_EQ(host.wait(), 0);
+}
+
 #ifndef _WIN32
 // Faults made with POSIX calls: a second process by fork, a full or read-only tmpfs.
 
@@ -555,6 +688,46 @@ TEST(DiskFaults, AnImportThatFillsTheDiskIsRolledBack) {
       EXPECT_EQ(integrity(home.app_dir() / name), "ok");
     }
   }
+}
+
+// A folder made read-only once filled: a tmpfs remounted read-only where this process may mount
+// one (as root, whom permissions do not bind), else by taking its write permissions away.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder), disk_(folder, "4m") {}
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  ~ReadOnlyFolder() {
+    if (by_permissions_) fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+  }
+
+  // False when neither way binds this process.
+  bool make_read_only() {
+    if (disk_.mounted()) return disk_.make_read_only();
+    if (::geteuid() == 0) return false;
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
+    by_permissions_ = true;
+    return true;
+  }
+
+ private:
+  fs::path folder_;
+  SmallDisk disk_;
+  bool by_permissions_ = false;
+};
+
+// The issue's CD: Kelvo's own copy and a copy marked for the write-ahead log import from it,
+// where SQLite, asked to make the log's index beside the file, had answered "unable to open
+// database file".
+TEST(DiskFaults, ALoneSourceImportsFromAReadOnlyFolder) {
+  TempHome home;
+  const auto folder = home.root() / "cd";
+  ReadOnlyFolder cd(folder);
+  const auto sources = lone_sources(home, folder);
+  if (!cd.make_read_only()) GTEST_SKIP() << "no way to make a folder read-only for this process";
+  expect_each_imports_writing_nothing_beside_it(home, folder, sources);
 }
 
 TEST(DiskFaults, AReadOnlyFolderTakesNoCopyAndNoBackup) {

@@ -15,12 +15,19 @@ namespace kelvo {
 // with the busy timeout every connection of this program uses.
 Result<SqliteDb> open_database_file(const std::filesystem::path& file, int flags);
 
+// Opens a database file that nothing will change while it is read, and that has no log or journal
+// beside it, as immutable: read-only, without locks and without the log and index files that a
+// file marked for the write-ahead log otherwise gets beside it. So nothing is written beside it,
+// and a file on a read-only medium opens whatever journal mode its header names.
+Result<SqliteDb> open_immutable_database_file(const std::filesystem::path& file);
+
 // Replaces the whole content of the database open in `to` with that of `from`, as one write
 // transaction of `to`: either all of it is in place, or `to` is as it was.
 Result<void> copy_database(sqlite3* from, sqlite3* to);
 
 // Writes the database open in `from` as a new file at `destination` (a staged file, renamed into
-// place once complete and on disk).
+// place once complete and on disk), in rollback-journal mode whatever the mode of `from`: a lone
+// file that opens read-only anywhere, a read-only medium included.
 Result<void> write_database_file(sqlite3* from, const std::filesystem::path& destination);
 
 }  // namespace kelvo

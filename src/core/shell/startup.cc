@@ -10,6 +10,7 @@
 #include "core/channel/request_table.h"
 #include "core/channel/sql_bridge.h"
 #include "core/system/user_folders.h"
+#include "core/transfer/database_copy.h"
 
 namespace kelvo {
 
@@ -32,6 +33,7 @@ int start(WindowShell& shell) {
   if (!initialised) return fail(initialised.error());
   if (initialised.value() == ShellStart::already_running) return 0;
   DialogService& dialogs = shell.dialogs();
+  remove_abandoned_copies(app);
   if (auto preloaded = bridge.preload({app.database.identity}); !preloaded) {
     return fail(preloaded.error());
   }

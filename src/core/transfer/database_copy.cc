@@ -4,6 +4,7 @@
 #include "core/database/database_identity.h"
 #include "core/database/database_snapshot.h"
 #include "core/system/file_io.h"
+#include "core/system/staged_file.h"
 #include "core/system/user_folders.h"
 
 namespace kelvo {
@@ -11,6 +12,10 @@ namespace kelvo {
 namespace {
 
 namespace fs = std::filesystem;
+
+fs::path folder_of(const fs::path& path) {
+  return path.parent_path().empty() ? fs::path(".") : path.parent_path();
+}
 
 bool metadata_readable(const fs::path& path) {
   std::error_code error;
@@ -23,8 +28,7 @@ bool metadata_readable(const fs::path& path) {
 bool is_database_or_side_file(const fs::path& path, const fs::path& database) {
   std::error_code error;
   if (fs::equivalent(path, database, error)) return true;
-  const fs::path folder =
-      fs::weakly_canonical(path.parent_path().empty() ? "." : path.parent_path(), error);
+  const fs::path folder = fs::weakly_canonical(folder_of(path), error);
   if (error || folder != fs::weakly_canonical(database.parent_path(), error)) return false;
   const std::string name = utf8_from_path(path.filename());
   const std::string base = utf8_from_path(database.filename());
@@ -44,7 +48,10 @@ fs::path free_backup_path(const fs::path& database, long long seconds) {
   return candidate;
 }
 
+// Copies cut short by a kill left their staged files in the folder they were made in (the
+// copy's, or the data folder for a backup); each copy there clears them first.
 Result<void> write_copy_of(const fs::path& database, const fs::path& destination) {
+  StagedFile::remove_abandoned(folder_of(destination));
   auto live = open_database_file(database, SQLITE_OPEN_READONLY);
   if (!live) return Error{live.error()};
   return write_database_file(live.value().get(), destination);
@@ -56,10 +63,16 @@ Result<void> write_copy_of(const fs::path& database, const fs::path& destination
 // name, was replayed over the import. Through SQLite the log stays consistent with the file, every
 // other connection reads the new content on its next statement, a crash or a full disk rolls the
 // transaction back, and a database that is still missing is created (a stale log beside a missing
-// file is dropped by SQLite on that first write, never replayed).
+// file is dropped by SQLite on that first write, never replayed). The database is in WAL mode
+// before the copy, which then keeps it so whatever the source's mode: a copy of the program's own
+// is a rollback-journal file.
 Result<void> replace_content(sqlite3* source, const fs::path& database) {
   auto live = open_database_file(database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!live) return Error{live.error()};
+  if (sqlite3_exec(live.value().get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    return Error{sqlite3_errmsg(live.value().get())};
+  }
   if (auto copied = copy_database(source, live.value().get()); !copied) return copied;
   // Fold the log into the file while nobody else reads; when someone does, SQLite does it later.
   sqlite3_exec(live.value().get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
@@ -75,6 +88,10 @@ Result<fs::path> database_path(const AppDescriptor& app) {
     return Error{"Nie udało się przygotować katalogu danych aplikacji: " + made.error()};
   }
   return dir.value() / path_from_utf8(database_file_name(app.database.identity).value());
+}
+
+void remove_abandoned_copies(const AppDescriptor& app) {
+  if (auto dir = application_data_dir(app.identifier)) StagedFile::remove_abandoned(dir.value());
 }
 
 Result<void> export_database(const AppDescriptor& app, const fs::path& destination) {

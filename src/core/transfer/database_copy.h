@@ -6,7 +6,9 @@
 // The file may be open in another process (a second window, a tool) whose committed changes still
 // sit in the write-ahead log beside it, so the copies are made by SQLite itself, never by copying
 // the main file's bytes: a copy holds everything committed, or the command fails. Copies and
-// backups are staged beside their final name and renamed into place once on disk.
+// backups are staged beside their final name and renamed into place once on disk. They are
+// written for the rollback journal, as lone files that need nothing beside them to be read; the
+// database in the data folder keeps its write-ahead log.
 #pragma once
 
 #include <chrono>
@@ -22,6 +24,10 @@ namespace kelvo {
 
 // The application data folder (created when missing) joined with the database's file name.
 Result<std::filesystem::path> database_path(const AppDescriptor& app);
+
+// Removes from the data folder what copies cut short by a kill left there (backups of imports
+// are staged there); each copy does the same in its own folder before it starts.
+void remove_abandoned_copies(const AppDescriptor& app);
 
 Result<void> export_database(const AppDescriptor& app, const std::filesystem::path& destination);
 

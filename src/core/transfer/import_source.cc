@@ -77,6 +77,19 @@ Result<void> check_header_and_markers(const fs::path& source) {
   return {};
 }
 
+// A log or a rollback journal beside the source holds part of its content, which only a
+// connection that honours them reads (one that makes the log's index beside it when it is
+// missing). A source alone, Kelvo's own copies among them, is read as immutable, which writes
+// nothing beside it and so opens from a read-only medium too.
+bool has_side_file(const fs::path& source) {
+  for (const char* side : {"-wal", "-journal"}) {
+    fs::path path = source;
+    path += side;
+    if (std::error_code error; fs::exists(fs::symlink_status(path, error))) return true;
+  }
+  return false;
+}
+
 bool is_damage(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -132,7 +145,8 @@ Result<void> check_with_sqlite(sqlite3* db) {
 Result<SqliteDb> open_import_source(const fs::path& source) {
   if (auto kind = check_file_kind(source); !kind) return Error{kind.error()};
   if (auto marked = check_header_and_markers(source); !marked) return Error{marked.error()};
-  auto db = open_database_file(source, SQLITE_OPEN_READONLY);
+  auto db = has_side_file(source) ? open_database_file(source, SQLITE_OPEN_READONLY)
+                                  : open_immutable_database_file(source);
   if (!db) return Error{"Nie udało się odczytać pliku: " + db.error()};
   // A read-only connection must not try to fold the source's log into it when it closes.
   sqlite3_db_config(db.value().get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

@@ -378,13 +378,17 @@ export class NoteSession {
     });
   }
 
+  // Searches are operations like any other, queued by the repository: the host reads the notes
+  // between the page's transactions, so a search started during a merge or an import sees the notes
+  // from before it or after it.
+
   /** Has the host build its search index of the notes now, so the first query need not wait. */
   async prepareSearch(): Promise<void> {
-    await callHost("plugin:search|prepare", { db: this.db.path });
+    await callHost("plugin:search|prepare", { db: this.db.identity });
   }
 
   /** The notes holding every word of `query`: how many, and `limit` of them from `offset` on. */
   searchNotes(query: string, offset: number, limit: number): Promise<SearchPage> {
-    return callHost<SearchPage>("plugin:search|query", { db: this.db.path, query, offset, limit });
+    return callHost<SearchPage>("plugin:search|query", { db: this.db.identity, query, offset, limit });
   }
 }

@@ -145,19 +145,21 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     () => ({
       onMove: (note: ListEntry, direction: MoveDirection) =>
         void run(async () => {
-          await changeAndRefresh(() => noteRepository.moveNote(note.id, direction));
+          await changeAndRefresh(() =>
+            noteRepository.exclusive((session) => session.moveNote(note.id, direction)),
+          );
           focusAfter({ noteId: note.id, direction });
         }),
       // A completion writes its own row only: that row is all there is to read again.
       onToggle: (note: ListEntry) =>
         void run(async () => {
-          await toggleCompletion(noteRepository, note);
+          await noteRepository.exclusive((session) => toggleCompletion(session, note));
           await refreshNote(note.id);
         }),
       onArchive: (note: ListEntry) =>
         void run(async () => {
           const expandedAtStart = expandedNow.current;
-          const archived = await archiveNote(noteRepository, note.id);
+          const archived = await noteRepository.exclusive((session) => archiveNote(session, note.id));
           if (archived !== null) {
             setNotice((shown) => ({ noteId: archived.id, shown: (shown?.shown ?? 0) + 1 }));
           }
@@ -171,7 +173,9 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const undo = () => {
     if (notice === null) return;
     setNotice(null);
-    void run(() => changeAndRefresh(() => restoreNote(noteRepository, notice.noteId)));
+    void run(() =>
+      changeAndRefresh(() => noteRepository.exclusive((session) => restoreNote(session, notice.noteId))),
+    );
   };
   const closeNotice = useCallback(() => setNotice(null), []);
 
@@ -201,7 +205,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const saveProject = (title: string) =>
     run(() =>
       changeAndRefresh(async () => {
-        const created = await noteRepository.createNote(null, title);
+        const created = await noteRepository.exclusive((session) => session.createNote(null, title));
         setAddingProject(false);
         scrollTarget.current = created.id;
       }),
@@ -209,7 +213,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const saveDetail = (projectId: string) => (title: string) =>
     run(() =>
       changeAndRefresh(async () => {
-        await noteRepository.createNote(projectId, title);
+        await noteRepository.exclusive((session) => session.createNote(projectId, title));
         setAddingDetail(false);
       }),
     );

@@ -149,7 +149,7 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
   const lookups = 1_000;
   const [awaited] = await timed(async () => {
     for (let index = 0; index < lookups; index++)
-      await repo.getNote(idOf("1", index));
+      await repo.exclusive((session) => session.getNote(idOf("1", index)));
   });
   const perRequest = (awaited.wallMs * 1000) / lookups;
   console.log(

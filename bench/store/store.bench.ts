@@ -19,13 +19,15 @@ beforeAll(async () => {
   const started = performance.now();
   for (let index = 0; index < PROJECTS; index++) {
     // One transaction per project keeps the seeding from waiting on a commit per row.
-    await repo.runInTransaction(async (tx) => {
-      const project = await tx.createNote(null, `Projekt ${index + 1}`);
-      for (let detail = 0; detail < DETAILS; detail++)
-        await tx.createNote(project.id, `Detal ${detail + 1}`);
-    });
+    await repo.exclusive((session) =>
+      session.runInTransaction(async (tx) => {
+        const project = await tx.createNote(null, `Projekt ${index + 1}`);
+        for (let detail = 0; detail < DETAILS; detail++)
+          await tx.createNote(project.id, `Detal ${detail + 1}`);
+      }),
+    );
   }
-  projects = await repo.listActiveProjects();
+  projects = await repo.exclusive((session) => session.listActiveProjects());
   const seconds = ((performance.now() - started) / 1000).toFixed(1);
   console.log(
     `seeded ${PROJECTS} projects x ${DETAILS} details (${PROJECTS * (DETAILS + 1)} notes) in ${seconds} s`,
@@ -40,18 +42,22 @@ const project = (index: number): NoteSummary => {
 
 describe(`${PROJECTS} projects x ${DETAILS} details`, () => {
   bench("listActiveProjects (1,000 rows)", async () => {
-    await repo.listActiveProjects();
+    await repo.exclusive((session) => session.listActiveProjects());
   });
 
   bench("listChildren (10 rows)", async () => {
-    await repo.listChildren(project(PROJECTS / 2).id);
+    await repo.exclusive((session) =>
+      session.listChildren(project(PROJECTS / 2).id),
+    );
   });
 
   let direction: "up" | "down" = "up";
   bench(
     "moveNote among 1,000 siblings (1,000 updates in one transaction)",
     async () => {
-      await repo.moveNote(project(PROJECTS / 2).id, direction);
+      await repo.exclusive((session) =>
+        session.moveNote(project(PROJECTS / 2).id, direction),
+      );
       direction = direction === "up" ? "down" : "up";
     },
     { time: 0, iterations: 10, warmupIterations: 1 },
@@ -62,7 +68,8 @@ describe(`${PROJECTS} projects x ${DETAILS} details`, () => {
   bench(
     "archiveNote of a project with 10 details",
     async () => {
-      await archiveNote(repo, project(next--).id);
+      const id = project(next--).id;
+      await repo.exclusive((session) => archiveNote(session, id));
     },
     { time: 0, iterations: 50, warmupIterations: 2 },
   );

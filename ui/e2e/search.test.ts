@@ -26,9 +26,15 @@ test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list 
   await button(page, "Projekt 1").waitFor();
   await (await projectRowAt(page, 18)).getByRole("button", { name: "Ogród", exact: true }).click();
   await button(page, "Kompost").click();
+  // The wheel's scroll lands a moment after mouse.wheel returns: the list is left where it lands.
+  const { before, bottom } = await page.evaluate(() => ({
+    before: window.scrollY,
+    bottom: document.documentElement.scrollHeight - window.innerHeight,
+  }));
   await page.mouse.wheel(0, 400);
-  await expect.poll(() => page.evaluate(() => window.scrollY)).toBeGreaterThan(0);
-  const scrolled = await page.evaluate(() => window.scrollY);
+  const scrolled = Math.min(before + 400, bottom);
+  expect(scrolled).toBeGreaterThan(before);
+  await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(scrolled);
 
   await page.keyboard.press("Control+f");
   await expect.poll(() => searchField(page).evaluate((field) => field === document.activeElement)).toBe(true);

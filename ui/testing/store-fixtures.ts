@@ -1,8 +1,18 @@
-// Small helpers for store tests: raw statements for setting up rows the store's own operations would
-// not make directly, and a snapshot of every row to show that an operation wrote nothing.
+// Small helpers for store tests: a session of their own, raw statements for setting up rows the store's
+// own operations would not make directly, and a snapshot of every row to show that an operation wrote
+// nothing.
 import { callHost } from "../src/lib/call-host";
-import type { SqlRow, SqlValue } from "../src/lib/database-handle";
+import { DatabaseHandle, type SqlRow, type SqlValue } from "../src/lib/database-handle";
 import { DATABASE_IDENTITY } from "../src/store/note-repository";
+import { NoteSession } from "../src/store/note-session";
+
+/**
+ * A session outside any repository, for tests that make one call at a time. It loads the database
+ * afresh, which gives the host a new connection: a change mark taken before it no longer compares.
+ */
+export async function openSession(): Promise<NoteSession> {
+  return new NoteSession(await DatabaseHandle.load(DATABASE_IDENTITY));
+}
 
 export function rawExecute(query: string, values: SqlValue[] = []): Promise<unknown> {
   return callHost("plugin:sql|execute", { db: DATABASE_IDENTITY, query, values });

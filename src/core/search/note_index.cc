@@ -175,6 +175,8 @@ void NoteIndex::remove(sqlite3_int64 rowid) {
   order_stale_ = true;
 }
 
+// The page's listings sort by the same keys, ties by id as here (ui/src/store/note-session.ts);
+// ui/src/store/listing-order.test.ts fails when the two orders part.
 void NoteIndex::sort() {
   std::unordered_map<std::string_view, std::size_t> by_id;
   by_id.reserve(entries_.size());

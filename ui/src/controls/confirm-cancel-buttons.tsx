@@ -1,4 +1,5 @@
 // The check mark and the X after an editing field.
+import { IconButton } from "./icon-button";
 import { CheckIcon, CloseIcon } from "./icons";
 
 interface ConfirmCancelButtonsProps {
@@ -17,24 +18,25 @@ export function ConfirmCancelButtons({
 }: ConfirmCancelButtonsProps) {
   return (
     <>
-      <button
+      <IconButton
         type={onConfirm === undefined ? "submit" : "button"}
-        className="mini-icon-button confirm-button"
-        title="Zapisz"
-        aria-label={confirmName}
+        size="mini"
+        className="confirm-button"
+        label={confirmName}
+        tooltip="Zapisz"
         onClick={onConfirm}
       >
         <CheckIcon size={16} />
-      </button>
-      <button
-        type="button"
-        className="mini-icon-button cancel-button"
-        title="Anuluj"
-        aria-label={cancelName}
+      </IconButton>
+      <IconButton
+        size="mini"
+        className="cancel-button"
+        label={cancelName}
+        tooltip="Anuluj"
         onClick={onCancel}
       >
         <CloseIcon size={16} />
-      </button>
+      </IconButton>
     </>
   );
 }

@@ -1,6 +1,7 @@
 // Up and down buttons that move a row one place among its siblings.
 import type { MouseEvent } from "react";
 
+import { IconButton } from "./icon-button";
 import { ChevronDownIcon, ChevronUpIcon } from "./icons";
 
 interface OrderButtonsProps {
@@ -23,26 +24,12 @@ export function OrderButtons({ index, count, onMoveUp, onMoveDown }: OrderButton
       onClick={keepFromRow}
       onDoubleClick={keepFromRow}
     >
-      <button
-        type="button"
-        className="mini-icon-button"
-        title="Przesuń w górę"
-        aria-label="Przesuń w górę"
-        disabled={index === 0}
-        onClick={onMoveUp}
-      >
+      <IconButton size="mini" label="Przesuń w górę" disabled={index === 0} onClick={onMoveUp}>
         <ChevronUpIcon size={15} />
-      </button>
-      <button
-        type="button"
-        className="mini-icon-button"
-        title="Przesuń w dół"
-        aria-label="Przesuń w dół"
-        disabled={index === count - 1}
-        onClick={onMoveDown}
-      >
+      </IconButton>
+      <IconButton size="mini" label="Przesuń w dół" disabled={index === count - 1} onClick={onMoveDown}>
         <ChevronDownIcon size={15} />
-      </button>
+      </IconButton>
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, test } from "vitest";
 
 import { callHost } from "./call-host";
-import { DatabaseHandle } from "./database-handle";
+import { closeEveryDatabase, DatabaseHandle } from "./database-handle";
 
 interface Sent {
   name: string;
@@ -35,18 +35,24 @@ describe("callHost", () => {
   });
 });
 
+/** A handle as the host's load answers it; the load is left out of the requests answered. */
+async function loadedHandle(answer: (name: string) => unknown): Promise<[DatabaseHandle, Sent[]]> {
+  const sent = recordingChannel((name) => (name === "plugin:sql|load" ? "sqlite:kelvo.db" : answer(name)));
+  const handle = await DatabaseHandle.load("sqlite:kelvo.db");
+  sent.length = 0;
+  return [handle, sent];
+}
+
 describe("DatabaseHandle", () => {
-  test("load keeps the identity the host answers, get sends nothing", async () => {
+  test("load keeps the identity the host answers", async () => {
     const sent = recordingChannel(() => "sqlite:kelvo.db");
-    const loaded = await DatabaseHandle.load("sqlite:kelvo.db");
-    expect(loaded.path).toBe("sqlite:kelvo.db");
-    expect(DatabaseHandle.get("sqlite:other.db").path).toBe("sqlite:other.db");
-    expect(sent).toEqual([{ name: "plugin:sql|load", args: { db: "sqlite:kelvo.db" } }]);
+    const loaded = await DatabaseHandle.load("sqlite:./kelvo.db");
+    expect(loaded.identity).toBe("sqlite:kelvo.db");
+    expect(sent).toEqual([{ name: "plugin:sql|load", args: { db: "sqlite:./kelvo.db" } }]);
   });
 
   test("execute sends its own identity and turns the pair into named counts", async () => {
-    const sent = recordingChannel(() => [2, 41]);
-    const handle = DatabaseHandle.get("sqlite:kelvo.db");
+    const [handle, sent] = await loadedHandle(() => [2, 41]);
     expect(await handle.execute("DELETE FROM notes")).toEqual({ rowsAffected: 2, lastInsertId: 41 });
     await handle.execute("UPDATE notes SET title = ? WHERE id = ?", ["a", "b"]);
     expect(sent.map((request) => request.args)).toEqual([
@@ -57,18 +63,17 @@ describe("DatabaseHandle", () => {
 
   test("select answers the rows unchanged", async () => {
     const rows = [{ id: "x", sort_order: 3 }];
-    recordingChannel(() => rows);
-    expect(await DatabaseHandle.get("sqlite:kelvo.db").select("SELECT 1")).toBe(rows);
+    const [handle] = await loadedHandle(() => rows);
+    expect(await handle.select("SELECT 1")).toBe(rows);
   });
 
-  test("close without an identity carries no db and so closes every database", async () => {
-    const sent = recordingChannel(() => true);
-    const handle = DatabaseHandle.get("sqlite:kelvo.db");
+  test("close names its own identity; closing every database names none", async () => {
+    const [handle, sent] = await loadedHandle(() => true);
     await handle.close();
-    await handle.close("sqlite:other.db");
+    await closeEveryDatabase();
     expect(sent).toEqual([
+      { name: "plugin:sql|close", args: { db: "sqlite:kelvo.db" } },
       { name: "plugin:sql|close", args: {} },
-      { name: "plugin:sql|close", args: { db: "sqlite:other.db" } },
     ]);
   });
 });

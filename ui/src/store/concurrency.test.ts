@@ -3,7 +3,7 @@
 import { beforeEach, expect, test } from "vitest";
 
 import { installTestHost } from "../../testing/install-test-host";
-import { clearDatabase, snapshot } from "../../testing/store-fixtures";
+import { clearDatabase, openSession, snapshot } from "../../testing/store-fixtures";
 import { archiveNote, restoreNote, toggleCompletion } from "./lifecycle";
 import { NoteRepository } from "./note-repository";
 import { ParentArchivedError } from "./parent-archived-error";
@@ -20,7 +20,7 @@ beforeEach(async () => {
 });
 
 test("overlapping operations, transactions among them, keep their effects apart", async () => {
-  const setup = new NoteRepository();
+  const setup = await openSession();
   const archived = await setup.createNote(null, "do archiwum");
   const details = [
     await setup.createNote(archived.id, "d1"),
@@ -35,17 +35,19 @@ test("overlapping operations, transactions among them, keep their effects apart"
 
   // Started together on a repository that has not loaded yet, as views do after a page load.
   const results = await Promise.allSettled([
-    archiveNote(repo, archived.id, T1),
-    repo.createNote(null, "nowy"),
-    repo.moveNote(moved.id, "up"),
-    repo.runInTransaction(async (tx) => {
-      await tx.createNote(null, "wycofany");
-      await tx.setCompletion(moved.id, true, T1);
-      throw failure;
-    }),
-    repo.deletePermanently(deleted),
-    toggleCompletion(repo, toggled, T1),
-    repo.listActiveProjects(),
+    repo.exclusive((session) => archiveNote(session, archived.id, T1)),
+    repo.exclusive((session) => session.createNote(null, "nowy")),
+    repo.exclusive((session) => session.moveNote(moved.id, "up")),
+    repo.exclusive((session) =>
+      session.runInTransaction(async (tx) => {
+        await tx.createNote(null, "wycofany");
+        await tx.setCompletion(moved.id, true, T1);
+        throw failure;
+      }),
+    ),
+    repo.exclusive((session) => session.deletePermanently(deleted)),
+    repo.exclusive((session) => toggleCompletion(session, toggled, T1)),
+    repo.exclusive((session) => session.listActiveProjects()),
   ]);
 
   expect(results.map((result) => result.status)).toEqual([
@@ -77,25 +79,29 @@ test("overlapping operations, transactions among them, keep their effects apart"
 });
 
 test("lifecycle rules called inside a transaction use it instead of waiting for it", async () => {
-  const project = await repo.createNote(null, "projekt");
-  const detail = await repo.createNote(project.id, "detal");
+  const project = await repo.exclusive((session) => session.createNote(null, "projekt"));
+  const detail = await repo.exclusive((session) => session.createNote(project.id, "detal"));
 
-  const outcome = await repo.runInTransaction(async (tx) => {
-    await archiveNote(tx, project.id, T1);
-    return restoreNote(tx, detail.id, T1).catch((error: unknown) => error);
-  });
+  const outcome = await repo.exclusive((session) =>
+    session.runInTransaction(async (tx) => {
+      await archiveNote(tx, project.id, T1);
+      return restoreNote(tx, detail.id, T1).catch((error: unknown) => error);
+    }),
+  );
 
   expect(outcome).toBeInstanceOf(ParentArchivedError);
-  expect((await repo.getNote(detail.id))?.status).toBe("archived");
+  expect((await repo.exclusive((session) => session.getNote(detail.id)))?.status).toBe("archived");
 });
 
-test("closeDatabase waits for a transaction under way, which commits in full", async () => {
-  const writing = repo.runInTransaction(async (tx) => {
-    const project = await tx.createNote(null, "a");
-    await tx.createNote(project.id, "b");
-  });
-  const closing = repo.closeDatabase();
-  const reading = repo.listAllForSync();
+test("a close for a copy waits for a transaction under way, which commits in full", async () => {
+  const writing = repo.exclusive((session) =>
+    session.runInTransaction(async (tx) => {
+      const project = await tx.createNote(null, "a");
+      await tx.createNote(project.id, "b");
+    }),
+  );
+  const closing = repo.whileClosed(() => Promise.resolve());
+  const reading = repo.exclusive((session) => session.listAllForSync());
 
   await Promise.all([writing, closing]);
   expect((await reading).map((note) => note.title)).toEqual(["a", "b"]);

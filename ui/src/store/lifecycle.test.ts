@@ -2,9 +2,9 @@
 import { beforeEach, describe, expect, test } from "vitest";
 
 import { installTestHost } from "../../testing/install-test-host";
-import { clearDatabase, setColumns, snapshot } from "../../testing/store-fixtures";
+import { clearDatabase, openSession, setColumns, snapshot } from "../../testing/store-fixtures";
 import { archiveNote, restoreNote, toggleCompletion } from "./lifecycle";
-import { NoteRepository } from "./note-repository";
+import type { NoteSession } from "./note-session";
 import { archivedFields, restoredStatus } from "./note-status";
 import { ParentArchivedError } from "./parent-archived-error";
 import type { Note, NoteStatus } from "./records";
@@ -23,22 +23,22 @@ const FIELDS_BY_STATUS: Record<NoteStatus, { completed_at: string | null; archiv
   archived: { completed_at: T0, archived_at: T0 },
 };
 
-let repo: NoteRepository;
+let session: NoteSession;
 
 beforeEach(async () => {
   await clearDatabase();
-  repo = new NoteRepository();
+  session = await openSession();
 });
 
 /** A note with the given status and the times the store would have given it at T0. */
 async function noteWith(parentId: string | null, status: NoteStatus): Promise<Note> {
-  const note = await repo.createNote(parentId, status);
+  const note = await session.createNote(parentId, status);
   await setColumns(note.id, { status, ...FIELDS_BY_STATUS[status], updated_at: T0 });
-  return (await repo.getNote(note.id)) ?? note;
+  return (await session.getNote(note.id)) ?? note;
 }
 
 async function read(note: Note): Promise<Note | null> {
-  return repo.getNote(note.id);
+  return session.getNote(note.id);
 }
 
 describe("archivedFields and restoredStatus", () => {
@@ -70,18 +70,18 @@ describe("toggleCompletion", () => {
     ["archived", "completed", T1],
   ] as const)("a %s note becomes %s", async (from, to, completedAt) => {
     const note = await noteWith(null, from);
-    await toggleCompletion(repo, note, T1);
+    await toggleCompletion(session, note, T1);
     expect(await read(note)).toMatchObject({ status: to, completedAt, archivedAt: null, updatedAt: T1 });
   });
 
   test("goes by the status the caller holds, without reading the row", async () => {
-    const note = await repo.createNote(null, "N");
-    await toggleCompletion(repo, note, T1);
-    await toggleCompletion(repo, note, T2);
+    const note = await session.createNote(null, "N");
+    await toggleCompletion(session, note, T1);
+    await toggleCompletion(session, note, T2);
     expect(await read(note)).toMatchObject({ status: "completed", completedAt: T2 });
 
     const fresh = (await read(note)) ?? note;
-    await toggleCompletion(repo, fresh, T3);
+    await toggleCompletion(session, fresh, T3);
     expect(await read(note)).toMatchObject({ status: "active", completedAt: null, updatedAt: T3 });
   });
 });
@@ -93,7 +93,7 @@ describe("archiveNote", () => {
     const completed = await noteWith(project.id, "completed");
     const archived = await noteWith(project.id, "archived");
 
-    const result = await archiveNote(repo, project.id, T1);
+    const result = await archiveNote(session, project.id, T1);
 
     expect(result).toEqual({
       ...project,
@@ -121,7 +121,7 @@ describe("archiveNote", () => {
     const project = await noteWith(null, "active");
     const detail = await noteWith(project.id, "completed");
     const sibling = await noteWith(project.id, "active");
-    await archiveNote(repo, detail.id, T1);
+    await archiveNote(session, detail.id, T1);
     expect(await read(detail)).toMatchObject({ status: "archived", completedAt: T0, archivedAt: T1 });
     expect(await read(project)).toEqual(project);
     expect(await read(sibling)).toEqual(sibling);
@@ -130,8 +130,8 @@ describe("archiveNote", () => {
   test("an unknown id: archiveNote gives null, and neither it nor restoreNote writes", async () => {
     await noteWith(null, "active");
     const before = await snapshot();
-    expect(await archiveNote(repo, UNKNOWN, T1)).toBeNull();
-    await restoreNote(repo, UNKNOWN, T1);
+    expect(await archiveNote(session, UNKNOWN, T1)).toBeNull();
+    await restoreNote(session, UNKNOWN, T1);
     expect(await snapshot()).toEqual(before);
   });
 });
@@ -142,8 +142,8 @@ describe("restoreNote", () => {
     ["a completed note keeps its first completion time", "completed", T0, "completed"],
   ] as const)("%s", async (_, status, completedAt, restored) => {
     const note = await noteWith(null, status);
-    await archiveNote(repo, note.id, T1);
-    await restoreNote(repo, note.id, T2);
+    await archiveNote(session, note.id, T1);
+    await restoreNote(session, note.id, T2);
     expect(await read(note)).toMatchObject({
       status: restored,
       completedAt,
@@ -155,10 +155,10 @@ describe("restoreNote", () => {
   test("a detail whose project is archived stays archived, with ParentArchivedError", async () => {
     const project = await noteWith(null, "active");
     const detail = await noteWith(project.id, "active");
-    await archiveNote(repo, project.id, T1);
+    await archiveNote(session, project.id, T1);
     const before = await snapshot();
 
-    const failure = await restoreNote(repo, detail.id, T2).catch((error: unknown) => error);
+    const failure = await restoreNote(session, detail.id, T2).catch((error: unknown) => error);
 
     expect(failure).toBeInstanceOf(ParentArchivedError);
     expect(failure).toMatchObject({
@@ -167,14 +167,14 @@ describe("restoreNote", () => {
     });
     expect(await snapshot()).toEqual(before);
     // The connection is out of the rolled-back transaction and restoring the project works.
-    await restoreNote(repo, project.id, T2);
+    await restoreNote(session, project.id, T2);
     expect(await read(detail)).toMatchObject({ status: "completed", archivedAt: null, updatedAt: T2 });
   });
 
   test("a detail of an active project is restored alone", async () => {
     const project = await noteWith(null, "active");
     const detail = await noteWith(project.id, "archived");
-    await restoreNote(repo, detail.id, T1);
+    await restoreNote(session, detail.id, T1);
     expect(await read(detail)).toMatchObject({
       status: "completed",
       completedAt: T0,
@@ -190,7 +190,7 @@ describe("restoreNote", () => {
     const active = await noteWith(project.id, "active");
     const completed = await noteWith(project.id, "completed");
 
-    await restoreNote(repo, project.id, T2);
+    await restoreNote(session, project.id, T2);
 
     for (const [note, status] of [
       [project, "completed"],

@@ -2,13 +2,14 @@
 // commits whole or not at all.
 import { beforeEach, describe, expect, test } from "vitest";
 
-import { clearDatabase, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
+import { clearDatabase, openSession, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
 import { buildExchangeFile, serializeExchangeFile } from "./exchange-file";
 import { parseExchangeFile } from "./parse-exchange-file";
 import { archiveNote, toggleCompletion } from "./lifecycle";
 import type { MergeSummary } from "./merge-sync-data";
 import { NoteRepository } from "./note-repository";
+import type { NoteSession } from "./note-session";
 import type { Note, Tombstone } from "./records";
 
 installTestHost();
@@ -25,10 +26,13 @@ const R = "10000000-0000-4000-8000-000000000003";
 const X = "30000000-0000-4000-8000-000000000001";
 
 let repo: NoteRepository;
+// For the rows around a merge: the merge itself goes through the repository.
+let session: NoteSession;
 
 beforeEach(async () => {
   await clearDatabase();
   repo = new NoteRepository();
+  session = await openSession();
 });
 
 /** A note as another installation would carry it; `updatedAt` decides every conflict. */
@@ -85,26 +89,26 @@ const summary = (added: number, updated: number, deleted: number, skipped: numbe
 });
 
 async function updatedAtOf(id: string): Promise<string | undefined> {
-  return (await repo.getNote(id))?.updatedAt;
+  return (await session.getNote(id))?.updatedAt;
 }
 
 /** The whole database written out and read back as an exchange file's text would be. */
 async function exportedData() {
-  const file = buildExchangeFile(await repo.listAllForSync(), await repo.listTombstones(), T3);
+  const file = buildExchangeFile(await session.listAllForSync(), await session.listTombstones(), T3);
   return parseExchangeFile(serializeExchangeFile(file));
 }
 
 describe("properties of the merge", () => {
   test("exporting and merging into an empty database gives the same notes and tombstones, field by field", async () => {
-    const home = await repo.createNote(null, "Dom i ogród");
-    const windows = await repo.createNote(home.id, "Okna");
-    await repo.updateNoteText(windows.id, { title: "Okna", body: 'Zmierzyć\n\t"wszystkie" ☃\u0001' }, T2);
-    await toggleCompletion(repo, windows);
-    const work = await repo.createNote(null, "Praca");
-    await repo.createNote(work.id, "Raport");
-    await archiveNote(repo, work.id);
-    const gone = await repo.createNote(home.id, "Stare");
-    await repo.deletePermanently(gone);
+    const home = await session.createNote(null, "Dom i ogród");
+    const windows = await session.createNote(home.id, "Okna");
+    await session.updateNoteText(windows.id, { title: "Okna", body: 'Zmierzyć\n\t"wszystkie" ☃\u0001' }, T2);
+    await toggleCompletion(session, windows);
+    const work = await session.createNote(null, "Praca");
+    await session.createNote(work.id, "Raport");
+    await archiveNote(session, work.id);
+    const gone = await session.createNote(home.id, "Stare");
+    await session.deletePermanently(gone);
     const before = await snapshot();
     const data = await exportedData();
 
@@ -114,9 +118,9 @@ describe("properties of the merge", () => {
   });
 
   test("merging the same file a second time changes nothing", async () => {
-    const project = await repo.createNote(null, "Projekt");
-    await repo.createNote(project.id, "Detal");
-    const data = { notes: await repo.listAllForSync(), tombstones: [tombstone(E, T2), tombstone(D, T1)] };
+    const project = await session.createNote(null, "Projekt");
+    await session.createNote(project.id, "Detal");
+    const data = { notes: await session.listAllForSync(), tombstones: [tombstone(E, T2), tombstone(D, T1)] };
 
     await clearDatabase();
     expect(await repo.mergeSyncData(data)).toEqual(summary(2, 0, 0, 0));
@@ -141,7 +145,7 @@ describe("properties of the merge", () => {
     await expect(repo.mergeSyncData(data)).rejects.toMatch(error);
     expect(await snapshot()).toEqual(before);
     // The transaction is over: later operations run as usual.
-    expect((await repo.createNote(null, "next")).title).toBe("next");
+    expect((await session.createNote(null, "next")).title).toBe("next");
   });
 
   test("when the database itself ends the transaction half way, the writes already sent after that keep nothing", async () => {
@@ -162,7 +166,7 @@ describe("properties of the merge", () => {
       };
       await expect(repo.mergeSyncData(data)).rejects.toMatch(/cannot rollback - no transaction is active/);
       expect(await snapshot()).toEqual(before);
-      expect((await repo.createNote(null, "next")).title).toBe("next");
+      expect((await session.createNote(null, "next")).title).toBe("next");
     } finally {
       await rawExecute("DROP TRIGGER disk_full");
     }
@@ -209,10 +213,10 @@ describe("properties of the merge", () => {
 
   test("other operations started during a merge wait outside its transaction", async () => {
     const merging = repo.mergeSyncData({ notes: [note(P, T1)], tombstones: [] });
-    const created = repo.createNote(P, "Detal");
+    const created = repo.exclusive((session) => session.createNote(P, "Detal"));
     await merging;
     expect((await created).sortOrder).toBe(1);
-    expect((await repo.listChildren(P)).map((child) => child.title)).toEqual(["Detal"]);
+    expect((await session.listChildren(P)).map((child) => child.title)).toEqual(["Detal"]);
   });
 });
 
@@ -226,8 +230,8 @@ describe("tombstones of the file", () => {
     expect(await repo.mergeSyncData({ notes: [], tombstones: [tombstone(P, deletedAt)] })).toEqual(
       summary(0, 0, deleted, 0),
     );
-    expect(await repo.getNote(P)).toEqual(deleted === 1 ? null : note(P, T2));
-    expect(await repo.listTombstones()).toEqual([tombstone(P, deletedAt)]);
+    expect(await session.getNote(P)).toEqual(deleted === 1 ? null : note(P, T2));
+    expect(await session.listTombstones()).toEqual([tombstone(P, deletedAt)]);
   });
 
   test("deleting a project takes its details along, counted once and without tombstones of their own", async () => {
@@ -235,8 +239,8 @@ describe("tombstones of the file", () => {
     expect(await repo.mergeSyncData({ notes: [], tombstones: [tombstone(P, T2)] })).toEqual(
       summary(0, 0, 1, 0),
     );
-    expect((await repo.listAllForSync()).map((kept) => kept.id)).toEqual([Q]);
-    expect(await repo.listTombstones()).toEqual([tombstone(P, T2)]);
+    expect((await session.listAllForSync()).map((kept) => kept.id)).toEqual([Q]);
+    expect(await session.listTombstones()).toEqual([tombstone(P, T2)]);
   });
 
   test("are stored keeping the latest time, for unknown notes too; the later one in the file decides skips", async () => {
@@ -248,13 +252,13 @@ describe("tombstones of the file", () => {
     // Q's last tombstone (T1) is older than Q itself, so Q is added although an earlier one is newer.
     expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 1));
     expect(await updatedAtOf(Q)).toBe(T2);
-    expect(await repo.listTombstones()).toEqual([tombstone(P, T2), tombstone(Q, T3)]);
+    expect(await session.listTombstones()).toEqual([tombstone(P, T2), tombstone(Q, T3)]);
   });
 
   test("a file tombstone as new as the file's own copy of the note skips that note", async () => {
     const data = { notes: [note(P, T2)], tombstones: [tombstone(P, T2)] };
     expect(await repo.mergeSyncData(data)).toEqual(summary(0, 0, 0, 1));
-    expect(await repo.getNote(P)).toBeNull();
+    expect(await session.getNote(P)).toBeNull();
   });
 
   test("a detail deleted with its project by the file's tombstone is gone for the notes that follow", async () => {
@@ -284,8 +288,8 @@ describe("notes of the file", () => {
     });
     const data = { notes: [newer, note(Q, T2, { title: "same time" }), note(Q, T1)], tombstones: [] };
     expect(await repo.mergeSyncData(data)).toEqual(summary(0, 1, 0, 2));
-    expect(await repo.getNote(P)).toEqual(newer);
-    expect((await repo.getNote(Q))?.title).toBe("local");
+    expect(await session.getNote(P)).toEqual(newer);
+    expect((await session.getNote(Q))?.title).toBe("local");
   });
 
   test("details listed before their projects are inserted after them, siblings by number", async () => {
@@ -298,12 +302,12 @@ describe("notes of the file", () => {
       tombstones: [],
     };
     expect(await repo.mergeSyncData(data)).toEqual(summary(3, 0, 0, 0));
-    expect((await repo.listChildren(Q)).map((child) => child.id)).toEqual([D, E]);
+    expect((await session.listChildren(Q)).map((child) => child.id)).toEqual([D, E]);
   });
 
   test("a note deleted here and carried without a tombstone comes back", async () => {
     await seed([note(P, T1)]);
-    await repo.deletePermanently(note(P, T1));
+    await session.deletePermanently(note(P, T1));
     expect(await repo.mergeSyncData({ notes: [note(P, T1)], tombstones: [] })).toEqual(summary(1, 0, 0, 0));
     expect(await rawSelect("SELECT id FROM notes")).toEqual([{ id: P }]);
   });
@@ -314,7 +318,7 @@ describe("notes of the file", () => {
       tombstones: [],
     };
     expect(await repo.mergeSyncData(data)).toEqual(summary(1, 1, 0, 0));
-    expect((await repo.getNote(P))?.title).toBe("second");
+    expect((await session.getNote(P))?.title).toBe("second");
   });
 
   test("nothing local is deleted for being absent from the file", async () => {

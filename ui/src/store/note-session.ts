@@ -58,11 +58,17 @@ const SUMMARY_COLUMNS =
 /** The columns of the projects view's entries. */
 const ENTRY_COLUMNS = "id, title, status";
 
+/**
+ * The order of projects among themselves and of a project's details, and the archive's order. The
+ * host's search lists its results in the same order (src/core/search/note_index.cc, held to this one
+ * by listing-order.test.ts). Ties fall to the id, so no two notes come in an order the scan chose.
+ */
+const SIBLING_ORDER = "ORDER BY sort_order ASC, created_at ASC, id ASC";
+const ARCHIVE_ORDER = "ORDER BY child.archived_at DESC, child.updated_at DESC, child.id ASC";
+
 /** The active projects, and a project's active details (one bound value), in their order. */
-const ACTIVE_PROJECTS =
-  "FROM notes WHERE parent_id IS NULL AND status != 'archived' ORDER BY sort_order ASC, created_at ASC";
-const ACTIVE_CHILDREN =
-  "FROM notes WHERE parent_id = ? AND status != 'archived' ORDER BY sort_order ASC, created_at ASC";
+const ACTIVE_PROJECTS = `FROM notes WHERE parent_id IS NULL AND status != 'archived' ${SIBLING_ORDER}`;
+const ACTIVE_CHILDREN = `FROM notes WHERE parent_id = ? AND status != 'archived' ${SIBLING_ORDER}`;
 
 /** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
 export const ROWS_PER_STATEMENT = 500;
@@ -212,7 +218,7 @@ export class NoteSession {
   async listChildren(parentId: string, includeArchived = false): Promise<NoteSummary[]> {
     const rows = await this.db.select(
       includeArchived
-        ? `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id = ? ORDER BY sort_order ASC, created_at ASC`
+        ? `SELECT ${SUMMARY_COLUMNS} FROM notes WHERE parent_id = ? ${SIBLING_ORDER}`
         : `SELECT ${SUMMARY_COLUMNS} ${ACTIVE_CHILDREN}`,
       [parentId],
     );
@@ -224,7 +230,7 @@ export class NoteSession {
       .map((column) => `child.${column}`)
       .join(", ");
     const rows = await this.db.select(
-      `SELECT ${columns}, parent.title AS parent_title FROM notes child LEFT JOIN notes parent ON child.parent_id = parent.id WHERE child.status = 'archived' ORDER BY child.archived_at DESC, child.updated_at DESC`,
+      `SELECT ${columns}, parent.title AS parent_title FROM notes child LEFT JOIN notes parent ON child.parent_id = parent.id WHERE child.status = 'archived' ${ARCHIVE_ORDER}`,
     );
     return rows.map(rowToArchivedNote);
   }
@@ -378,13 +384,17 @@ export class NoteSession {
     });
   }
 
+  // Searches are operations like any other, queued by the repository: the host reads the notes
+  // between the page's transactions, so a search started during a merge or an import sees the notes
+  // from before it or after it.
+
   /** Has the host build its search index of the notes now, so the first query need not wait. */
   async prepareSearch(): Promise<void> {
-    await callHost("plugin:search|prepare", { db: this.db.path });
+    await callHost("plugin:search|prepare", { db: this.db.identity });
   }
 
   /** The notes holding every word of `query`: how many, and `limit` of them from `offset` on. */
   searchNotes(query: string, offset: number, limit: number): Promise<SearchPage> {
-    return callHost<SearchPage>("plugin:search|query", { db: this.db.path, query, offset, limit });
+    return callHost<SearchPage>("plugin:search|query", { db: this.db.identity, query, offset, limit });
   }
 }

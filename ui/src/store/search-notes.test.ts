@@ -2,37 +2,37 @@
 // in any order, ignoring case and diacritics both ways; punctuation and query syntax as plain text.
 import { beforeAll, describe, expect, test } from "vitest";
 
-import { clearDatabase, setColumns } from "../../testing/store-fixtures";
+import { clearDatabase, openSession, setColumns } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
-import { NoteRepository } from "./note-repository";
+import type { NoteSession } from "./note-session";
 
 installTestHost();
 
 const T1 = "2031-01-01T10:00:00.000Z";
 const SQL_TEXT = `cytat "NEAR" AND * _ C:\\dane ' OR 1=1; DROP TABLE notes; --`;
 
-let repo: NoteRepository;
+let session: NoteSession;
 
 async function titlesFound(query: string): Promise<string[]> {
-  const page = await repo.searchNotes(query, 0, 50);
+  const page = await session.searchNotes(query, 0, 50);
   expect(page.items).toHaveLength(page.total);
   return page.items.map((item) => item.title.map((part) => part.text).join(""));
 }
 
 beforeAll(async () => {
   await clearDatabase();
-  repo = new NoteRepository();
-  const turtle = await repo.createNote(null, "Żółw w ogrodzie");
-  await repo.updateNoteText(turtle.id, { title: "Żółw w ogrodzie", body: "Karmić rano." }, T1);
-  const shopping = await repo.createNote(turtle.id, "Zakupy");
-  await repo.updateNoteText(shopping.id, { title: "Zakupy", body: "Sałata dla ŻÓŁWIA, 50% taniej" }, T1);
-  const plan = await repo.createNote(null, "Plan tygodnia");
-  const quote = await repo.createNote(plan.id, "Notatka");
-  await repo.updateNoteText(quote.id, { title: "Notatka", body: SQL_TEXT }, T1);
-  const letters = await repo.createNote(null, "Litery");
-  await repo.updateNoteText(letters.id, { title: "Litery", body: "Straße Øre Łódź Ёлка abc" }, T1);
-  const old = await repo.createNote(null, "Stary plan");
-  await repo.updateNoteText(old.id, { title: "Stary plan", body: "żółw" }, T1);
+  session = await openSession();
+  const turtle = await session.createNote(null, "Żółw w ogrodzie");
+  await session.updateNoteText(turtle.id, { title: "Żółw w ogrodzie", body: "Karmić rano." }, T1);
+  const shopping = await session.createNote(turtle.id, "Zakupy");
+  await session.updateNoteText(shopping.id, { title: "Zakupy", body: "Sałata dla ŻÓŁWIA, 50% taniej" }, T1);
+  const plan = await session.createNote(null, "Plan tygodnia");
+  const quote = await session.createNote(plan.id, "Notatka");
+  await session.updateNoteText(quote.id, { title: "Notatka", body: SQL_TEXT }, T1);
+  const letters = await session.createNote(null, "Litery");
+  await session.updateNoteText(letters.id, { title: "Litery", body: "Straße Øre Łódź Ёлка abc" }, T1);
+  const old = await session.createNote(null, "Stary plan");
+  await session.updateNoteText(old.id, { title: "Stary plan", body: "żółw" }, T1);
   await setColumns(old.id, { status: "archived", completed_at: T1, archived_at: T1 });
 });
 
@@ -65,7 +65,7 @@ describe("matching", { timeout: 30_000 }, () => {
   });
 
   test("archived notes are marked and come after the rest", async () => {
-    const page = await repo.searchNotes("żółw", 0, 50);
+    const page = await session.searchNotes("żółw", 0, 50);
     expect(page.items.map((item) => [item.kind, item.archived, item.projectTitle])).toEqual([
       ["project", false, null],
       ["detail", false, "Żółw w ogrodzie"],
@@ -74,8 +74,8 @@ describe("matching", { timeout: 30_000 }, () => {
   });
 
   test("a query of 10,000 characters and a body of 1 MB work", async () => {
-    const haystack = await repo.createNote(null, "Stóg");
-    await repo.updateNoteText(haystack.id, { title: "Stóg", body: `${"siano ".repeat(150_000)}igła` }, T1);
+    const haystack = await session.createNote(null, "Stóg");
+    await session.updateNoteText(haystack.id, { title: "Stóg", body: `${"siano ".repeat(150_000)}igła` }, T1);
     expect(await titlesFound("IGLA")).toEqual(["Stóg"]);
     expect(await titlesFound("siano ".repeat(1700).slice(0, 10_000))).toEqual(["Stóg"]);
     expect(await titlesFound("x".repeat(10_000))).toEqual([]);

@@ -1,4 +1,4 @@
-import { DatabaseHandle } from "../lib/database-handle";
+import { closeEveryDatabase, DatabaseHandle } from "../lib/database-handle";
 
 /**
  * The page's one connection to a database identity, loaded on first use. Every caller shares the one
@@ -14,11 +14,15 @@ export class SharedConnection {
     return this.load;
   }
 
-  /** Closes every database of the bridge (the close names none) so the next `open` loads afresh. */
+  /**
+   * Closes every database of the bridge, not this identity alone: the host is about to copy or replace
+   * the file, which another identity ("sqlite:./kelvo.db") may name as well. The next `open` loads
+   * afresh; a failed load is passed on, as to every other caller.
+   */
   async close(): Promise<void> {
     if (this.load === null) return;
-    const handle = await this.load;
-    await handle.close();
+    await this.load;
+    await closeEveryDatabase();
     this.load = null;
   }
 }

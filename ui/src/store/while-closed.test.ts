@@ -9,7 +9,7 @@ installTestHost();
 
 test("operations started while the database is closed wait until the work is done, then reopen it", async () => {
   const repo = new NoteRepository();
-  await repo.createNote(null, "Przed");
+  await repo.exclusive((session) => session.createNote(null, "Przed"));
   let finishWork = () => {};
   let reportSelect: (answer: string) => void = () => {};
   const selectDuringWork = new Promise<string>((resolve) => (reportSelect = resolve));
@@ -19,7 +19,7 @@ test("operations started while the database is closed wait until the work is don
     await new Promise<void>((resolve) => (finishWork = resolve));
     return "copied";
   });
-  const listed = repo.listActiveProjects();
+  const listed = repo.exclusive((session) => session.listActiveProjects());
   let listedEarly = false;
   void listed.then(() => (listedEarly = true));
 

@@ -16,10 +16,10 @@ const user = userEvent.setup({ delay: null });
 
 /** A project "Dom" with the details "Okna" and "Drzwi", all archived at 2024-12-14 17:41 UTC. */
 async function archivedProject() {
-  const project = await noteRepository.createNote(null, "Dom");
-  await noteRepository.createNote(project.id, "Okna");
-  await noteRepository.createNote(project.id, "Drzwi");
-  await archiveNote(noteRepository, project.id, "2024-12-14T17:41:00.000Z");
+  const project = await noteRepository.exclusive((session) => session.createNote(null, "Dom"));
+  await noteRepository.exclusive((session) => session.createNote(project.id, "Okna"));
+  await noteRepository.exclusive((session) => session.createNote(project.id, "Drzwi"));
+  await noteRepository.exclusive((session) => archiveNote(session, project.id, "2024-12-14T17:41:00.000Z"));
   return project.id;
 }
 
@@ -38,7 +38,6 @@ const storedRows = async () =>
 
 describe("ArchiveView", () => {
   beforeEach(async () => {
-    await noteRepository.openDatabase();
     await clearDatabase();
   });
   afterEach(() => vi.restoreAllMocks());

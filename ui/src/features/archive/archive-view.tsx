@@ -36,15 +36,17 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
 
   useEffect(() => {
     let current = true;
-    noteRepository.listArchived().then(
-      (archived) => {
-        if (current) setItems(archived);
-      },
-      (failure: unknown) => {
-        logFailure(failure);
-        if (current) setError(LOAD_ARCHIVE_FAILED);
-      },
-    );
+    noteRepository
+      .exclusive((session) => session.listArchived())
+      .then(
+        (archived) => {
+          if (current) setItems(archived);
+        },
+        (failure: unknown) => {
+          logFailure(failure);
+          if (current) setError(LOAD_ARCHIVE_FAILED);
+        },
+      );
     return () => {
       current = false;
     };
@@ -72,12 +74,12 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
     item.focus({ preventScroll: true });
   });
 
-  const reload = async () => setItems(await noteRepository.listArchived());
+  const reload = async () => setItems(await noteRepository.exclusive((session) => session.listArchived()));
 
   const restore = (item: ArchivedNote) =>
     void run(async () => {
       try {
-        await restoreNote(noteRepository, item.id);
+        await noteRepository.exclusive((session) => restoreNote(session, item.id));
       } catch (failure) {
         // The user can act on this one: it is shown as it is worded, and it is no fault to log.
         if (!(failure instanceof ParentArchivedError)) throw failure;
@@ -92,7 +94,7 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
     setPendingDeletion(null);
     if (item === null) return;
     void run(async () => {
-      await noteRepository.deletePermanently(item);
+      await noteRepository.exclusive((session) => session.deletePermanently(item));
       await reload();
     });
   };

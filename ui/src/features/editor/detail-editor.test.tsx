@@ -1,11 +1,12 @@
 // The detail editor against the real host and SQLite (a testhost per file). The save goes through a
-// spy that passes every call on to the repository, so a test sees when a save starts.
+// spy that passes every call on to the session's statement, so a test sees when a save starts.
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
 import "../../../testing/dom";
 import { noteRepository } from "../../store/note-repository";
+import { NoteSession } from "../../store/note-session";
 import { installTestHost } from "../../../testing/install-test-host";
 import { clearDatabase, rawExecute, rawSelect, setColumns } from "../../../testing/store-fixtures";
 import { DetailEditor } from "./detail-editor";
@@ -15,8 +16,8 @@ installTestHost();
 const user = userEvent.setup({ delay: null });
 
 async function createDetail(columns: Record<string, string | null> = {}) {
-  const project = await noteRepository.createNote(null, "Projekt");
-  const detail = await noteRepository.createNote(project.id, "Szkic");
+  const project = await noteRepository.exclusive((session) => session.createNote(null, "Projekt"));
+  const detail = await noteRepository.exclusive((session) => session.createNote(project.id, "Szkic"));
   await setColumns(detail.id, {
     body: "Pierwsza linia",
     created_at: "2024-12-14T17:41:00.000Z",
@@ -48,7 +49,6 @@ const dates = () => Array.from(document.querySelectorAll(".date-meta"), (block) 
 
 describe("DetailEditor", () => {
   beforeEach(async () => {
-    await noteRepository.openDatabase();
     await clearDatabase();
   });
   afterEach(() => vi.restoreAllMocks());
@@ -71,7 +71,7 @@ describe("DetailEditor", () => {
   });
 
   test("'Powrót' without a change saves nothing", async () => {
-    const save = vi.spyOn(noteRepository, "updateNoteText");
+    const save = vi.spyOn(NoteSession.prototype, "updateNoteText");
     const { status, onBack } = await openEditor(await createDetail());
     await user.click(screen.getByRole("button", { name: "Powrót" }));
     await waitFor(() => expect(onBack).toHaveBeenCalledOnce());
@@ -80,7 +80,7 @@ describe("DetailEditor", () => {
   });
 
   test("typing saves the whole draft after a pause", async () => {
-    const save = vi.spyOn(noteRepository, "updateNoteText");
+    const save = vi.spyOn(NoteSession.prototype, "updateNoteText");
     const id = await createDetail();
     const { body, status } = await openEditor(id);
     await user.type(body, " i druga");
@@ -95,7 +95,7 @@ describe("DetailEditor", () => {
   });
 
   test("leaving a field saves at once", async () => {
-    const save = vi.spyOn(noteRepository, "updateNoteText");
+    const save = vi.spyOn(NoteSession.prototype, "updateNoteText");
     const id = await createDetail();
     const { title, body, status } = await openEditor(id);
     await user.clear(title);

@@ -17,16 +17,18 @@ export function DetailEditor({ noteId, onBack }: { noteId: string; onBack: () =>
 
   useEffect(() => {
     let current = true;
-    noteRepository.getNote(noteId).then(
-      (note) => {
-        // A detail that is gone keeps the loading text; the projects view opens only listed ones.
-        if (current && note !== null) setOpening({ state: "open", note });
-      },
-      (failure: unknown) => {
-        logFailure(failure);
-        if (current) setOpening({ state: "failed" });
-      },
-    );
+    noteRepository
+      .exclusive((session) => session.getNote(noteId))
+      .then(
+        (note) => {
+          // A detail that is gone keeps the loading text; the projects view opens only listed ones.
+          if (current && note !== null) setOpening({ state: "open", note });
+        },
+        (failure: unknown) => {
+          logFailure(failure);
+          if (current) setOpening({ state: "failed" });
+        },
+      );
     return () => {
       current = false;
     };

@@ -37,7 +37,9 @@ export function useDetailAutosave(note: Pick<Note, "id" | "title" | "body">) {
         { title: note.title, body: note.body },
         async (draft) => {
           try {
-            await noteRepository.updateNoteText(note.id, draft, nowTimestamp());
+            await noteRepository.exclusive((session) =>
+              session.updateNoteText(note.id, draft, nowTimestamp()),
+            );
           } catch (failure) {
             logFailure(failure);
             setError(SAVE_FAILED);

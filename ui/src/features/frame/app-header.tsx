@@ -2,6 +2,7 @@
 // right. It stays in every view.
 import { useState } from "react";
 
+import { IconButton } from "../../controls/icon-button";
 import { SearchIcon } from "../../controls/icons";
 import { AppLogo } from "./app-logo";
 import { HeaderMenu, type MenuActions } from "./header-menu";
@@ -20,15 +21,9 @@ export function AppHeader({ onSearch, ...actions }: AppHeaderProps) {
         <SectionLabel />
       </div>
       <div className="header-actions">
-        <button
-          type="button"
-          className="icon-button header-search-button"
-          title="Szukaj"
-          aria-label="Szukaj"
-          onClick={onSearch}
-        >
+        <IconButton className="header-search-button" label="Szukaj" onClick={onSearch}>
           <SearchIcon size={24} />
-        </button>
+        </IconButton>
         <HeaderMenu open={menuOpen} onOpenChange={setMenuOpen} {...actions} />
       </div>
     </header>

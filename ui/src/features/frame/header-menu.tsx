@@ -3,6 +3,7 @@
 // the menu button.
 import { useEffect, useRef } from "react";
 
+import { IconButton } from "../../controls/icon-button";
 import { EllipsisVerticalIcon } from "../../controls/icons";
 
 /**
@@ -59,18 +60,16 @@ export function HeaderMenu({ open, onOpenChange, ...actions }: HeaderMenuProps) 
 
   return (
     <div className="header-menu" ref={area}>
-      <button
+      <IconButton
         ref={button}
-        type="button"
-        className="icon-button header-menu-button"
-        title="Menu"
-        aria-label="Menu"
+        className="header-menu-button"
+        label="Menu"
         aria-expanded={open}
         aria-controls="header-menu-panel"
         onClick={() => onOpenChange(!open)}
       >
         <EllipsisVerticalIcon size={28} />
-      </button>
+      </IconButton>
       {open && (
         <div className="menu-panel" id="header-menu-panel">
           {entries.map(([label, action]) => (

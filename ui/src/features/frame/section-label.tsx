@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 
 import { ConfirmCancelButtons } from "../../controls/confirm-cancel-buttons";
+import { IconButton } from "../../controls/icon-button";
 import { PencilIcon } from "../../controls/icons";
 import { readHeaderLabel, saveHeaderLabel } from "./header-label";
 
@@ -28,15 +29,15 @@ export function SectionLabel() {
         <span className="brand-title-text" title={label}>
           {label}
         </span>
-        <button
-          type="button"
-          className="mini-icon-button edit-title-button"
-          title="Edytuj nazwę"
-          aria-label="Edytuj nazwę sekcji"
+        <IconButton
+          size="mini"
+          className="edit-title-button"
+          label="Edytuj nazwę sekcji"
+          tooltip="Edytuj nazwę"
           onClick={() => setEditing(true)}
         >
           <PencilIcon size={16} />
-        </button>
+        </IconButton>
       </div>
     );
   }

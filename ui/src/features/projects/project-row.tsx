@@ -2,6 +2,7 @@
 import { memo } from "react";
 
 import { ChevronDownIcon, ChevronUpIcon } from "../../controls/icons";
+import { IconButton } from "../../controls/icon-button";
 import { OrderButtons } from "../../controls/order-buttons";
 import { StatusButton } from "../../controls/status-button";
 import type { ListEntry } from "../../store/records";
@@ -44,16 +45,15 @@ function ProjectRowContent({
       <button type="button" className="row-title-button" onClick={toggleExpansion}>
         {project.title}
       </button>
-      <button
-        type="button"
-        className="icon-button expand-button"
-        title={expanded ? "Zwiń" : "Rozwiń"}
-        aria-label={expanded ? "Zwiń projekt" : "Rozwiń projekt"}
+      <IconButton
+        className="expand-button"
+        label={expanded ? "Zwiń projekt" : "Rozwiń projekt"}
+        tooltip={expanded ? "Zwiń" : "Rozwiń"}
         aria-expanded={expanded}
         onClick={toggleExpansion}
       >
         {expanded ? <ChevronUpIcon size={24} /> : <ChevronDownIcon size={24} />}
-      </button>
+      </IconButton>
       <StatusButton
         status={project.status}
         onToggle={() => actions.onToggle(project)}

@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 
 import "../../../testing/dom";
 import { noteRepository } from "../../store/note-repository";
+import { NoteSession } from "../../store/note-session";
 import { clearDatabase, rawExecute, rawSelect } from "../../../testing/store-fixtures";
 import { installTestHost } from "../../../testing/install-test-host";
 import { forgetProjects } from "./projects-memory";
@@ -32,7 +33,6 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
   beforeEach(async () => {
     // Each test is a fresh start of the interface, with nothing kept from an earlier view.
     forgetProjects();
-    await noteRepository.openDatabase();
     await clearDatabase();
   });
   afterEach(() => vi.restoreAllMocks());
@@ -103,8 +103,8 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
   });
 
   test("one press selects a detail, a double press opens it in the editor", async () => {
-    const project = await noteRepository.createNote(null, "Alfa");
-    const detail = await noteRepository.createNote(project.id, "Szkic");
+    const project = await noteRepository.exclusive((session) => session.createNote(null, "Alfa"));
+    const detail = await noteRepository.exclusive((session) => session.createNote(project.id, "Szkic"));
     const { list, onOpenEditor } = renderView();
     await userEvent.click(await list.findByRole("button", { name: "Rozwiń projekt" }));
     const title = await list.findByRole("button", { name: "Szkic" });
@@ -116,10 +116,10 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
   });
 
   test("expanding another project closes the detail form and shows only that project's details", async () => {
-    const alfa = await noteRepository.createNote(null, "Alfa");
-    const beta = await noteRepository.createNote(null, "Beta");
-    await noteRepository.createNote(alfa.id, "Szkic");
-    await noteRepository.createNote(beta.id, "Druk");
+    const alfa = await noteRepository.exclusive((session) => session.createNote(null, "Alfa"));
+    const beta = await noteRepository.exclusive((session) => session.createNote(null, "Beta"));
+    await noteRepository.exclusive((session) => session.createNote(alfa.id, "Szkic"));
+    await noteRepository.exclusive((session) => session.createNote(beta.id, "Druk"));
     const { list } = renderView();
     await userEvent.click(await list.findByRole("button", { name: "Alfa" }));
     await userEvent.click(await list.findByRole("button", { name: "Dodaj detal" }));
@@ -133,12 +133,12 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
   });
 
   test("coming back reads the projects again only when the database was written meanwhile", async () => {
-    const alfa = await noteRepository.createNote(null, "Alfa");
+    const alfa = await noteRepository.exclusive((session) => session.createNote(null, "Alfa"));
     const first = renderView();
     await first.list.findByRole("button", { name: "Alfa" });
     first.unmount();
     const reads = vi.spyOn(noteRepository, "listProjectEntriesMarked");
-    const checks = vi.spyOn(noteRepository, "changedSince");
+    const checks = vi.spyOn(NoteSession.prototype, "changedSince");
 
     const second = renderView();
     await waitFor(() => expect(checks).toHaveBeenCalledOnce());

@@ -1,22 +1,13 @@
 // The start view: the ordered projects, at most one expanded with its details, and the forms and
 // notice around them. Every change goes to the store and ends with a reload of both lists. The list is
 // windowed: only the rows near the window are drawn, numbered from the whole list.
-import {
-  useCallback,
-  useEffect,
-  useImperativeHandle,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type Ref,
-} from "react";
+import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from "react";
 
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
 import { InlineTitleForm } from "../../controls/inline-title-form";
 import { PlusIcon } from "../../controls/icons";
 import { Toast } from "../../controls/toast";
-import { useWindowedList } from "../../controls/use-windowed-list";
+import type { WindowedList } from "../../controls/use-windowed-list";
 import { logFailure } from "../../lib/diagnostic-log";
 import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycle";
 import { noteRepository } from "../../store/note-repository";
@@ -24,22 +15,18 @@ import type { ListEntry } from "../../store/records";
 import type { MoveDirection } from "../../store/reorder-siblings";
 import { DetailRow } from "./detail-row";
 import { DetailsPanel, DetailsPanelEnd } from "./details-panel";
-import { estimatedHeight, listRows, panelEndKey, type ListRow, type ListRows } from "./list-rows";
+import { listRows, panelEndKey, type ListRow } from "./list-rows";
 import type { NoteActions } from "./note-actions";
 import { ProjectRow } from "./project-row";
-import { recallProjects, rememberProjects, type ProjectsMemory } from "./projects-memory";
+import { recallProjects } from "./projects-memory";
 import { useFocusAfterAction } from "./use-focus-after-action";
+import { useListMemory } from "./use-list-memory";
 import { LOAD_PROJECTS_FAILED, useProjectLists } from "./use-project-lists";
+import { useUndoNotice } from "./use-undo-notice";
 
 const ARCHIVED_NOTICE = "Przeniesiono do archiwum";
 /** The bottom margin of the details panel, below its last row. */
 const PANEL_BOTTOM_MARGIN = 12;
-
-/** The undo notice of the latest archive; `shown` counts archives so a new one restarts its timer. */
-interface Notice {
-  noteId: string;
-  shown: number;
-}
 
 interface ProjectsViewProps {
   onOpenEditor: (noteId: string) => void;
@@ -63,61 +50,17 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const [selected, setSelected] = useState<string | null>(null);
   const [addingProject, setAddingProject] = useState(false);
   const [addingDetail, setAddingDetail] = useState(false);
-  const [notice, setNotice] = useState<Notice | null>(null);
   const listRef = useRef<HTMLElement>(null);
   const focusAfter = useFocusAfterAction(listRef);
 
   const rows = useMemo(() => listRows(projects, expanded, details), [projects, expanded, details]);
-  const estimateSize = useCallback(
-    (key: string, index: number) => memory?.sizes.get(key) ?? estimatedHeight(rows, index),
-    [memory, rows],
-  );
-  const [restoredOffset] = useState(() =>
-    memory === null ? null : offsetOfAnchor(memory, rows, estimateSize),
-  );
-  const windowed = useWindowedList<HTMLDivElement>({
-    keys: rows,
-    estimateSize,
-    hidden,
-    ...(memory !== null && restoredOffset !== null ? { initialScroll: memory.listTop + restoredOffset } : {}),
+  const windowed = useListMemory({ memory, rows, hidden, projects, projectsMark });
+  const notices = useUndoNotice((noteId) => {
+    void run(() =>
+      changeAndRefresh(() => noteRepository.exclusive((session) => restoreNote(session, noteId))),
+    );
   });
-
-  // Back where it was left: the same project at the same height in the window.
-  const { listTop } = windowed;
-  const restore = useRef(restoredOffset);
-  useLayoutEffect(() => {
-    if (restore.current === null) return;
-    window.scrollTo(0, listTop() + restore.current);
-    restore.current = null;
-  }, [listTop]);
-
-  // What the view leaves behind for its next visit: the window's scroll is followed while it is shown.
-  const lastScroll = useRef(window.scrollY);
-  useEffect(() => {
-    if (hidden) return;
-    const follow = () => {
-      lastScroll.current = window.scrollY;
-    };
-    window.addEventListener("scroll", follow, { passive: true });
-    return () => window.removeEventListener("scroll", follow);
-  }, [hidden]);
-  const leaving = useRef<() => ProjectsMemory>(null);
-  const { measuredSizes, rowAt } = windowed;
-  useEffect(() => {
-    leaving.current = () => ({
-      projects,
-      mark: projectsMark.current,
-      sizes: measuredSizes(),
-      listTop: listTop(),
-      anchor: anchorAt(rows, rowAt, lastScroll.current - listTop()),
-    });
-  });
-  useEffect(
-    () => () => {
-      if (leaving.current !== null) rememberProjects(leaving.current());
-    },
-    [],
-  );
+  const showNotice = notices.show;
 
   const changeExpansion = useCallback(
     (projectId: string | null) => {
@@ -145,35 +88,29 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     () => ({
       onMove: (note: ListEntry, direction: MoveDirection) =>
         void run(async () => {
-          await changeAndRefresh(() => noteRepository.moveNote(note.id, direction));
+          await changeAndRefresh(() =>
+            noteRepository.exclusive((session) => session.moveNote(note.id, direction)),
+          );
           focusAfter({ noteId: note.id, direction });
         }),
       // A completion writes its own row only: that row is all there is to read again.
       onToggle: (note: ListEntry) =>
         void run(async () => {
-          await toggleCompletion(noteRepository, note);
+          await noteRepository.exclusive((session) => toggleCompletion(session, note));
           await refreshNote(note.id);
         }),
       onArchive: (note: ListEntry) =>
         void run(async () => {
           const expandedAtStart = expandedNow.current;
-          const archived = await archiveNote(noteRepository, note.id);
-          if (archived !== null) {
-            setNotice((shown) => ({ noteId: archived.id, shown: (shown?.shown ?? 0) + 1 }));
-          }
+          const archived = await noteRepository.exclusive((session) => archiveNote(session, note.id));
+          if (archived !== null) showNotice(archived.id);
           if (note.id === expandedNow.current) changeExpansion(null);
           await refresh(expandedAtStart);
           focusAfter("list");
         }),
     }),
-    [run, changeAndRefresh, refresh, refreshNote, expandedNow, changeExpansion, focusAfter],
+    [run, changeAndRefresh, refresh, refreshNote, expandedNow, changeExpansion, focusAfter, showNotice],
   );
-  const undo = () => {
-    if (notice === null) return;
-    setNotice(null);
-    void run(() => changeAndRefresh(() => restoreNote(noteRepository, notice.noteId)));
-  };
-  const closeNotice = useCallback(() => setNotice(null), []);
 
   // While hidden, the notes may have changed (in the editor opened from the search).
   const wasHidden = useRef(hidden);
@@ -201,7 +138,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const saveProject = (title: string) =>
     run(() =>
       changeAndRefresh(async () => {
-        const created = await noteRepository.createNote(null, title);
+        const created = await noteRepository.exclusive((session) => session.createNote(null, title));
         setAddingProject(false);
         scrollTarget.current = created.id;
       }),
@@ -209,7 +146,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const saveDetail = (projectId: string) => (title: string) =>
     run(() =>
       changeAndRefresh(async () => {
-        await noteRepository.createNote(projectId, title);
+        await noteRepository.exclusive((session) => session.createNote(projectId, title));
         setAddingDetail(false);
       }),
     );
@@ -315,52 +252,27 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
           </button>
         )}
       </div>
-      {notice !== null && (
+      {notices.notice !== null && (
         <Toast
-          key={notice.shown}
+          key={notices.notice.shown}
           message={ARCHIVED_NOTICE}
           actionLabel="Cofnij"
-          onAction={undo}
-          onClose={closeNotice}
+          onAction={notices.undo}
+          onClose={notices.close}
         />
       )}
     </main>
   );
 }
 
-type Windowed = ReturnType<typeof useWindowedList<HTMLDivElement>>;
-
 /** The panel's edges in the list: from its first row to the end of its last, less the margin below. */
-function panelSpan(spanOfKey: Windowed["spanOfKey"], details: readonly ListEntry[], projectId: string) {
+function panelSpan(
+  spanOfKey: WindowedList<HTMLDivElement>["spanOfKey"],
+  details: readonly ListEntry[],
+  projectId: string,
+) {
   const first = spanOfKey(details[0]?.id ?? panelEndKey(projectId));
   const end = spanOfKey(panelEndKey(projectId));
   if (first === undefined || end === undefined) return null;
   return { top: first.start, bottom: end.end - PANEL_BOTTOM_MARGIN };
-}
-
-/** The project at the top of the window and how far above the window its row starts. */
-function anchorAt(rows: ListRows, rowAt: Windowed["rowAt"], offset: number): ProjectsMemory["anchor"] {
-  const top = rowAt(Math.max(0, offset));
-  const row = top === undefined ? undefined : rows.at(top.index);
-  const projectId = top === undefined ? undefined : rows.projectIdAt(top.index);
-  if (top === undefined || row === undefined || projectId === undefined) return null;
-  // Under a project's details, its row comes back at the top: the details are gone on return.
-  return { projectId, above: row.kind === "project" ? Math.max(0, offset - top.start) : 0 };
-}
-
-/** The remembered anchor's offset in the list, from the sizes known before anything is drawn. */
-function offsetOfAnchor(
-  memory: ProjectsMemory,
-  rows: ListRows,
-  estimateSize: (key: string, index: number) => number,
-): number | null {
-  const anchor = memory.anchor;
-  if (anchor === null) return null;
-  let offset = 0;
-  for (let index = 0; index < rows.count; index += 1) {
-    const key = rows.keyAt(index);
-    if (key === anchor.projectId) return offset + anchor.above;
-    offset += estimateSize(key, index);
-  }
-  return null;
 }

@@ -42,7 +42,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
   /** Reads the projects again, unless nothing was written since they were last read. */
   const reloadProjects = useCallback(async () => {
     const mark = projectsMark.current;
-    if (mark !== null && !(await noteRepository.changedSince(mark))) return;
+    if (mark !== null && !(await noteRepository.exclusive((session) => session.changedSince(mark)))) return;
     const read = await noteRepository.listProjectEntriesMarked();
     projectsMark.current = read.mark;
     setProjectsState((shown) => keepUnchanged(shown, read.projects));
@@ -65,15 +65,17 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
   useEffect(() => {
     if (expanded === null) return;
     let current = true;
-    noteRepository.listDetailEntries(expanded).then(
-      (notes) => {
-        if (current) setLoadedDetails((shown) => detailsOf(expanded, shown, notes));
-      },
-      (failure: unknown) => {
-        logFailure(failure);
-        if (current) setError(LOAD_DETAILS_FAILED);
-      },
-    );
+    noteRepository
+      .exclusive((session) => session.listDetailEntries(expanded))
+      .then(
+        (notes) => {
+          if (current) setLoadedDetails((shown) => detailsOf(expanded, shown, notes));
+        },
+        (failure: unknown) => {
+          logFailure(failure);
+          if (current) setError(LOAD_DETAILS_FAILED);
+        },
+      );
     return () => {
       current = false;
     };
@@ -84,7 +86,7 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
     async (expandedAtStart: string | null) => {
       await reloadProjects();
       if (expandedAtStart === null) return;
-      const notes = await noteRepository.listDetailEntries(expandedAtStart);
+      const notes = await noteRepository.exclusive((session) => session.listDetailEntries(expandedAtStart));
       if (expandedNow.current === expandedAtStart) {
         setLoadedDetails((shown) => detailsOf(expandedAtStart, shown, notes));
       }

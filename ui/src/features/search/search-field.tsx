@@ -2,6 +2,7 @@
 // closes the search, the down arrow moves to the first result.
 import { useEffect, useRef } from "react";
 
+import { IconButton } from "../../controls/icon-button";
 import { CloseIcon } from "../../controls/icons";
 
 export const SEARCH_FIELD_LABEL = "Szukaj w projektach i detalach";
@@ -42,15 +43,15 @@ export function SearchField({ query, onQueryChange, onClose, onToResults, focusR
           }
         }}
       />
-      <button
-        type="button"
-        className="mini-icon-button cancel-button"
-        title="Zamknij wyszukiwanie"
-        aria-label="Wyczyść i zamknij wyszukiwanie"
+      <IconButton
+        size="mini"
+        className="cancel-button"
+        label="Wyczyść i zamknij wyszukiwanie"
+        tooltip="Zamknij wyszukiwanie"
         onClick={onClose}
       >
         <CloseIcon size={16} />
-      </button>
+      </IconButton>
     </div>
   );
 }

@@ -24,14 +24,15 @@ function renderPanel() {
 }
 
 beforeAll(async () => {
-  await noteRepository.openDatabase();
   await clearDatabase();
-  const garden = await noteRepository.createNote(null, "Ogród");
-  const turtle = await noteRepository.createNote(garden.id, "Żółw");
-  await noteRepository.updateNoteText(
-    turtle.id,
-    { title: "Żółw", body: "Karmić ŻÓŁWIA rano." },
-    "2031-01-01T10:00:00.000Z",
+  const garden = await noteRepository.exclusive((session) => session.createNote(null, "Ogród"));
+  const turtle = await noteRepository.exclusive((session) => session.createNote(garden.id, "Żółw"));
+  await noteRepository.exclusive((session) =>
+    session.updateNoteText(
+      turtle.id,
+      { title: "Żółw", body: "Karmić ŻÓŁWIA rano." },
+      "2031-01-01T10:00:00.000Z",
+    ),
   );
 });
 

@@ -31,15 +31,17 @@ export function useSearchResults(query: string, visible: boolean) {
 
   useEffect(() => {
     let current = true;
-    noteRepository.prepareSearch().then(
-      () => {
-        if (current) setState((shown) => (shown.status === "preparing" ? { status: "idle" } : shown));
-      },
-      (failure: unknown) => {
-        logFailure(failure);
-        if (current) setState({ status: "failed" });
-      },
-    );
+    noteRepository
+      .exclusive((session) => session.prepareSearch())
+      .then(
+        () => {
+          if (current) setState((shown) => (shown.status === "preparing" ? { status: "idle" } : shown));
+        },
+        (failure: unknown) => {
+          logFailure(failure);
+          if (current) setState({ status: "failed" });
+        },
+      );
     return () => {
       current = false;
     };
@@ -49,17 +51,19 @@ export function useSearchResults(query: string, visible: boolean) {
     const request = ++latest.current;
     if (!visible || query === "") return;
     const timer = setTimeout(() => {
-      noteRepository.searchNotes(query, 0, PAGE_SIZE).then(
-        (page) => {
-          if (request !== latest.current) return;
-          requested.current = new Set([0]);
-          setState({ status: "shown", query, total: page.total, pages: new Map([[0, page.items]]) });
-        },
-        (failure: unknown) => {
-          logFailure(failure);
-          if (request === latest.current) setState({ status: "failed" });
-        },
-      );
+      noteRepository
+        .exclusive((session) => session.searchNotes(query, 0, PAGE_SIZE))
+        .then(
+          (page) => {
+            if (request !== latest.current) return;
+            requested.current = new Set([0]);
+            setState({ status: "shown", query, total: page.total, pages: new Map([[0, page.items]]) });
+          },
+          (failure: unknown) => {
+            logFailure(failure);
+            if (request === latest.current) setState({ status: "failed" });
+          },
+        );
     }, TYPING_PAUSE_MS);
     return () => clearTimeout(timer);
   }, [query, visible]);
@@ -73,20 +77,22 @@ export function useSearchResults(query: string, visible: boolean) {
       for (let page = Math.floor(first / PAGE_SIZE); page <= Math.floor(last / PAGE_SIZE); page++) {
         if (requested.current.has(page)) continue;
         requested.current.add(page);
-        noteRepository.searchNotes(shownQuery, page * PAGE_SIZE, PAGE_SIZE).then(
-          (answer) => {
-            if (request !== latest.current) return;
-            setState((shown) =>
-              shown.status === "shown" && shown.query === shownQuery
-                ? { ...shown, pages: new Map(shown.pages).set(page, answer.items) }
-                : shown,
-            );
-          },
-          (failure: unknown) => {
-            logFailure(failure);
-            requested.current.delete(page);
-          },
-        );
+        noteRepository
+          .exclusive((session) => session.searchNotes(shownQuery, page * PAGE_SIZE, PAGE_SIZE))
+          .then(
+            (answer) => {
+              if (request !== latest.current) return;
+              setState((shown) =>
+                shown.status === "shown" && shown.query === shownQuery
+                  ? { ...shown, pages: new Map(shown.pages).set(page, answer.items) }
+                  : shown,
+              );
+            },
+            (failure: unknown) => {
+              logFailure(failure);
+              requested.current.delete(page);
+            },
+          );
       }
     },
     [state],

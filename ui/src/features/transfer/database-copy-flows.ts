@@ -1,5 +1,7 @@
-// The emergency flows of the header menu: a byte-for-byte copy of the database file, and putting such
-// a copy in place of the current database after the host has backed that one up beside it.
+// The emergency flows of the header menu: a copy of the whole database, which the host has SQLite
+// make (its online backup, so the copy holds every committed change, also one still in the
+// write-ahead log), and putting such a copy in place of the current database after the host has
+// backed that one up beside it.
 import { reloadInterface } from "../../lib/reload-interface";
 import { callHost } from "../../lib/call-host";
 import { noteRepository, type NoteRepository } from "../../store/note-repository";
@@ -15,7 +17,7 @@ export const IMPORT_QUESTION =
 export const IMPORT_FAILED =
   "Nie udało się zaimportować bazy. Aktualna baza nie została podmieniona bez kopii zapasowej.";
 
-/** Copies the database file where the user chooses; false when the user cancels. */
+/** Has the host write a copy of the database where the user chooses; false when the user cancels. */
 export async function exportDatabaseCopy(repository: NoteRepository = noteRepository): Promise<boolean> {
   const destination = await chooseSavePath({
     title: "Eksportuj kopię danych Kelvo",

@@ -27,8 +27,10 @@ export async function exportExchangeFile(repository: NoteRepository = noteReposi
     filters: [EXCHANGE_FILTER],
   });
   if (destination === null) return false;
-  const notes = await repository.listAllForSync();
-  const tombstones = await repository.listTombstones();
+  const { notes, tombstones } = await repository.exclusive(async (session) => ({
+    notes: await session.listAllForSync(),
+    tombstones: await session.listTombstones(),
+  }));
   const contents = serializeExchangeFile(buildExchangeFile(notes, tombstones, nowTimestamp()));
   await callHost("write_text_file", { destination, contents });
   return true;

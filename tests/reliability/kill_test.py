@@ -7,16 +7,24 @@ random moments, and checks what the next start finds:
 - typing: while the user types into the detail editor; the database must pass the check and hold
   at least every text that the editor acknowledged: the body of each save the host answered, after
   which the editor showed "Zapisano".
+- copy: while "Eksportuj kopię bazy" writes a copy to another folder, or "Importuj bazę awaryjnie"
+  backs the database up and replaces it; the next start must leave no staged file of the cut copy
+  in the data folder, the database must pass the check, be in write-ahead-log mode and hold the
+  import whole or not at all, and every copy and backup on disk must be a whole database.
 
 Not a timed test: it prints figures. Every start of the program after a kill is also the next
 trial's start, so a start that fails counts as a failure too. Runs inside an X server
-(scripts/kill-test starts one); the native dialogs of the merge flow are answered in the page.
-Usage: kill_test.py [--trials N] [--scenario merge|typing|both] [--seed S]"""
+(scripts/kill-test starts one). The native dialogs of the flows are answered from a file by
+kelvo-automation itself (KELVO_AUTOMATION_DIALOG_ANSWERS), through the host's dialog requests, so
+the file commands are granted the chosen paths as they are for a user.
+Usage: kill_test.py [--trials N] [--scenario merge|typing|copy|all] [--seed S]"""
 
 import argparse
+import contextlib
 import json
 import os
 import random
+import re
 import signal
 import sqlite3
 import subprocess
@@ -38,18 +46,16 @@ LATER = "2026-06-01T10:00:00.000Z"
 MERGED_NOTES = 1500
 EXISTING_NOTES = 50
 
-# Answers the native dialogs of the page's flows in the page itself (the open dialog with the
-# exchange file, message boxes with their button), and records the body of each detail save that
-# the host answered: the editor shows "Zapisano" for exactly these.
+STAGED_FILE = re.compile(r"^\.kelvo-[a-z0-9]{12}\.tmp")  # and its journal, should SQLite leave one
+
+# Records the body of each detail save that the host answered: the editor shows "Zapisano" for
+# exactly these. Its marker also tells the page it was set in from the page that replaces it.
 HOOKS = """
-const [exchangePath] = arguments;
 const channel = window.webkit.messageHandlers.kelvo;
 const send = channel.postMessage.bind(channel);
 window.__killTest = { saved: [] };
 channel.postMessage = (text) => {
   const request = JSON.parse(text);
-  if (request.name === 'plugin:dialog|open') return Promise.resolve(JSON.stringify({ ok: exchangePath }));
-  if (request.name === 'plugin:dialog|message') return Promise.resolve(JSON.stringify({ ok: null }));
   const answer = send(text);
   const query = request.args && request.args.query;
   if (request.name === 'plugin:sql|execute' && /^\\s*UPDATE notes SET title/i.test(query || '')) {
@@ -124,14 +130,42 @@ def start_by_itself(home: TempHome) -> str:
     return f"started by itself it ended with status {ended.returncode}: {ended.stderr[-500:]}"
 
 
+def connect(database: Path, read_only: bool = True):
+    """A connection that is closed on leaving its `with` (sqlite3's own context only commits): one
+    left open would keep this process's view of a database file that a trial replaces."""
+    mode = "?mode=ro" if read_only else ""
+    return contextlib.closing(sqlite3.connect(f"file:{database}{mode}", uri=True))
+
+
 def integrity(database: Path) -> str:
-    with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
+    with connect(database) as db:
         return db.execute("PRAGMA integrity_check").fetchone()[0]
 
 
 def rows(database: Path, sql, *values):
-    with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
+    with connect(database) as db:
         return db.execute(sql, values).fetchall()
+
+
+def dialog_answers(home: TempHome) -> Path:
+    return home.root / "dialog-answers.json"
+
+
+def answer_dialogs(home: TempHome, **answers):
+    """What the program's next dialogs answer: open and save a path, confirm true or false; a
+    missing answer is a cancel."""
+    dialog_answers(home).write_text(json.dumps(answers))
+
+
+def choose_from_menu(program, entry: str):
+    for button in ("//button[@aria-label='Menu']", f"//button[normalize-space()='{entry}']"):
+        program.session.click(program.session.element(button, START_TIMEOUT))
+
+
+def journal_mode_bytes(database: Path) -> bytes:
+    """Bytes 18 and 19 of the header: 1 for a rollback journal, 2 for the write-ahead log."""
+    with database.open("rb") as file:
+        return file.read(20)[18:20]
 
 
 def note(note_id, parent_id, title, sort_order, updated_at):
@@ -163,15 +197,18 @@ class MergeTrials:
                     "tombstones": []}
         path = self.home.root / f"wymiana-{trial}.kelvo"
         path.write_text(json.dumps(document))
+        answer_dialogs(self.home, open=str(path))
         program.session.reload(START_TIMEOUT)
-        program.session.run(HOOKS, str(path))
+        program.session.run(HOOKS)
         self.pending = (new, existing)
         return path
 
     def start(self, program):
-        for button in ("//button[@aria-label='Menu']",
-                       "//button[normalize-space()='Importuj i scal dane']"):
-            program.session.click(program.session.element(button, START_TIMEOUT))
+        choose_from_menu(program, "Importuj i scal dane")
+
+    def act(self, program, delay, rng):
+        self.start(program)
+        time.sleep(delay)
 
     def calibrate(self, program):
         """One merge left to finish: how long a merge takes here, and that it completes."""
@@ -230,13 +267,16 @@ class TypingTrials:
                                (detail, project, f"Detal {trial}", 1)])
         session = program.session
         session.reload(START_TIMEOUT)
-        session.run(HOOKS, "")
+        session.run(HOOKS)
         session.click(session.element(f"//button[normalize-space()='Projekt {trial}']",
                                       START_TIMEOUT))
         session.double_click(session.element(f"//button[normalize-space()='Detal {trial}']",
                                              START_TIMEOUT))
         self.body = session.element("//textarea[@aria-label='Treść detalu']", START_TIMEOUT)
         self.pending = (detail, "", [])
+
+    def act(self, program, delay, rng):
+        self.type_until(program, time.monotonic() + delay, rng)
 
     def type_until(self, program, deadline, rng):
         detail, typed, acknowledged = self.pending
@@ -268,9 +308,122 @@ class TypingTrials:
         return None
 
 
+class CopyTrials:
+    """Each trial either exports a copy of a database of some tens of MB to another folder (the
+    user's stick) or imports a copy over it, and kills the program while it copies."""
+
+    name = "copy"
+    reach = 1.5  # a copy's time varies little: most kills are to cut it
+    NOTES = 2000
+    BODY = "zażółć gęślą jaźń " * 600  # about 11 KB of text a note
+
+    def __init__(self, home: TempHome):
+        self.home = home
+        self.stick = home.root / "stick"
+        self.stick.mkdir()
+        self.copy = self.stick / "kopia.db"
+        self.source = self.stick / "zrodlo.db"
+        self.pending = None  # ("export" or "import", the marker's local title)
+
+    def fill(self):
+        """Notes written straight into the database, so that a copy takes long enough to be cut;
+        one of them, the marker, tells a local database from the imported one."""
+        with connect(self.home.data_dir / "kelvo.db", read_only=False) as db, db:
+            db.execute("DELETE FROM notes")
+            db.executemany(
+                "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at,"
+                " updated_at) VALUES (?, NULL, ?, ?, ?, 'active', ?, ?)",
+                [("00000000-0000-4000-8000-000000000000" if n == 0 else str(uuid.uuid4()),
+                  "znacznik" if n == 0 else f"notatka {n}", self.BODY, n, NOW, NOW)
+                 for n in range(self.NOTES)])
+
+    def mark(self, title):
+        with connect(self.home.data_dir / "kelvo.db", read_only=False) as db, db:
+            db.execute("UPDATE notes SET title = ? WHERE sort_order = 0", (title,))
+
+    def export(self, program):
+        answer_dialogs(self.home, save=str(self.copy))
+        choose_from_menu(program, "Eksportuj kopię bazy")
+
+    def calibrate(self, program):
+        """An undisturbed export and import: how long a copy takes here, and the source that every
+        import of the trials puts in place."""
+        self.fill()
+        program.session.reload(START_TIMEOUT)
+        started = time.monotonic()
+        self.export(program)
+        if not wait_until(lambda: self.copy.exists(), 300, 0.02):
+            raise AssertionError("an undisturbed export wrote no copy")
+        duration = time.monotonic() - started
+        self.copy.rename(self.source)
+        with connect(self.source, read_only=False) as db, db:
+            db.execute("UPDATE notes SET title = 'z kopii' WHERE sort_order = 0")
+        return duration
+
+    def prepare(self, program, trial):
+        self.mark(f"lokalny {trial}")
+        program.session.reload(START_TIMEOUT)
+        program.session.run(HOOKS)
+        self.pending = ("export" if trial % 2 == 0 else "import", f"lokalny {trial}")
+
+    def act(self, program, delay, rng):
+        if self.pending[0] == "export":
+            self.export(program)
+        else:
+            answer_dialogs(self.home, confirm=True, open=str(self.source))
+            choose_from_menu(program, "Importuj bazę awaryjnie")
+        time.sleep(delay)
+
+    def whole_copy(self, database: Path, mode: bytes):
+        """None when `database` is a whole copy of the trials' database in the journal `mode`."""
+        problem = integrity(database)
+        if problem != "ok":
+            return f"{database.name}: integrity_check: {problem}"
+        if journal_mode_bytes(database) != mode:
+            return f"{database.name}: journal mode bytes {journal_mode_bytes(database)!r}"
+        count = rows(database, "SELECT count(*) FROM notes")[0][0]
+        return None if count == self.NOTES else f"{database.name}: {count} notes"
+
+    def check(self, database: Path):
+        if self.pending is None:
+            return None
+        kind, local_title = self.pending
+        staged = [p.name for p in self.home.data_dir.iterdir() if STAGED_FILE.match(p.name)]
+        if staged:
+            return f"staged files left in the data folder after the start: {staged}"
+        problem = self.whole_copy(database, b"\x02\x02")
+        for backup in self.home.data_dir.glob("kelvo.backup-*.db"):
+            problem = problem or self.whole_copy(backup, b"\x01\x01")
+        if self.copy.exists():
+            problem = problem or self.whole_copy(self.copy, b"\x01\x01")
+        if problem:
+            return problem
+        marker = rows(database, "SELECT title FROM notes WHERE sort_order = 0")[0][0]
+        allowed = (local_title, "z kopii") if kind == "import" else (local_title,)
+        if marker not in allowed:
+            return f"{kind}: the marker reads {marker!r}"
+        self.outcome = f"{kind} {'done' if marker == 'z kopii' or self.copy.exists() else 'cut'}"
+        # Checked, so out of the way: each is as large as the database.
+        self.copy.unlink(missing_ok=True)
+        for backup in self.home.data_dir.glob("kelvo.backup-*.db"):
+            backup.unlink()
+        return None
+
+    def finish(self, program):
+        """The start cleans the data folder only: a copy into a folder that a cut copy left a staged
+        file in takes that file away first."""
+        program.session.reload(START_TIMEOUT)
+        self.export(program)
+        if not wait_until(lambda: self.copy.exists(), 300, 0.02):
+            return "the last export wrote no copy"
+        left = [p.name for p in self.stick.iterdir() if STAGED_FILE.match(p.name)]
+        return f"staged files left beside the copy: {left}" if left else None
+
+
 def run_scenario(scenario_class, trials, rng):
     home = TempHome()
-    driver = WebKitDriver(home.env())
+    answer_dialogs(home)
+    driver = WebKitDriver(home.env(KELVO_AUTOMATION_DIALOG_ANSWERS=str(dialog_answers(home))))
     scenario = scenario_class(home)
     database = home.data_dir / "kelvo.db"
     failures, outcomes, starts = [], {}, []
@@ -287,14 +440,9 @@ def run_scenario(scenario_class, trials, rng):
             except WebDriverError:  # a page still settling after the start: once more
                 program.session.reload(START_TIMEOUT)
                 scenario.prepare(program, f"{trial}b")
-            # Up to three times the undisturbed merge: a loaded machine stretches a merge, and some
+            # Up to a few times the undisturbed run: a loaded machine stretches a merge, and some
             # kills must come after its commit too.
-            delay = rng.uniform(0, window * 3)
-            if scenario.name == "merge":
-                scenario.start(program)
-                time.sleep(delay)
-            else:
-                scenario.type_until(program, time.monotonic() + delay, rng)
+            scenario.act(program, rng.uniform(0, window * getattr(scenario, "reach", 3)), rng)
             kill_and_reap(program.pid)
             program.forget()
             started = time.monotonic()
@@ -314,6 +462,10 @@ def run_scenario(scenario_class, trials, rng):
                 failures.append(f"trial {trial}: {problem}")
             else:
                 outcomes[scenario.outcome] = outcomes.get(scenario.outcome, 0) + 1
+        if hasattr(scenario, "finish"):
+            problem = scenario.finish(program)
+            if problem:
+                failures.append(problem)
         program.forget()
     except Exception as failure:  # noqa: BLE001 - reported with the figures, not lost in cleanup
         failures.append(f"the run stopped: {failure!r}")
@@ -333,14 +485,14 @@ def run_scenario(scenario_class, trials, rng):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--trials", type=int, default=100)
-    parser.add_argument("--scenario", choices=("merge", "typing", "both"), default="both")
+    parser.add_argument("--scenario", choices=("merge", "typing", "copy", "all"), default="all")
     parser.add_argument("--seed", type=int, default=None)
     options = parser.parse_args()
     seed = options.seed if options.seed is not None else random.randrange(1 << 30)
     print(f"seed {seed}", flush=True)
     rng = random.Random(seed)
-    chosen = {"merge": [MergeTrials], "typing": [TypingTrials],
-              "both": [MergeTrials, TypingTrials]}[options.scenario]
+    chosen = {"merge": [MergeTrials], "typing": [TypingTrials], "copy": [CopyTrials],
+              "all": [MergeTrials, TypingTrials, CopyTrials]}[options.scenario]
     ok = all([run_scenario(scenario, options.trials, rng) for scenario in chosen])
     sys.exit(0 if ok else 1)
 

@@ -13,10 +13,6 @@ export default defineConfig({
     hookTimeout: 60_000,
     // A poll waits for what the page shows after host round trips; one second is too short there too.
     expect: { poll: { timeout: 15_000 } },
-    // On a shared machine a browser, a sanitizer host and the page can miss a step's timing once; a
-    // second try keeps such a stall from failing the run, and the verbose list marks every test that
-    // needed it ("retry x1"), so a test that fails often still shows.
-    retry: 1,
     reporters: ["verbose"],
   },
 });

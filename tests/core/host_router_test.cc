@@ -184,6 +184,8 @@ TEST_F(RouterTest, APathWithANulByteWritesNothing) {
 
 TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
   const auto path = utf8_from_path(home_.root() / "note.txt");
+  dialogs_.queue_answers({path, path});
+  ASSERT_TRUE(call("plugin:dialog|save", {{"options", kEmpty}}));
   std::thread::id answered_on;
   router_.route({"write_text_file", {{"destination", path}, {"contents", "zażółć"}}, "main"},
                 [&](Result<Json> answer) {
@@ -191,6 +193,7 @@ TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
                   EXPECT_EQ(answer.value(), nullptr);
                 });
   EXPECT_EQ(answered_on, std::this_thread::get_id());
+  ASSERT_TRUE(call("plugin:dialog|open", {{"options", kEmpty}}));
   EXPECT_EQ(call("read_text_file", {{"source", path}}).value(), "zażółć");
 }
 

@@ -36,6 +36,28 @@ json sql(int id, const char* request, std::string query, json values = json::arr
           {"args", {{"db", "sqlite:kelvo.db"}, {"query", std::move(query)}, {"values", values}}}};
 }
 
+// Has the user choose the path of a file command's `args` in the dialog that the page asks before
+// `command` (a save dialog before a write, an open dialog before a read), which grants it.
+void choose_for(TestHost& host, int id, const std::string& command, const json& args) {
+  const bool writes = command == "write_text_file" || command == "export_database";
+  const json path = args.at(writes ? "destination" : "source");
+  host.call(
+      {{"id", id}, {"cmd", "testhost|dialogs"}, {"args", {{"answers", json::array({path})}}}});
+  EXPECT_EQ(host.call({{"id", id},
+                       {"cmd", writes ? "plugin:dialog|save" : "plugin:dialog|open"},
+                       {"args", {{"options", json::object()}}}}),
+            json({{"id", id}, {"ok", path}}));
+}
+
+// Every file and folder below the home, by path; what a refused request must leave as it was.
+std::vector<std::string> everything_below(const std::filesystem::path& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    paths.push_back(utf8_from_path(entry.path()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 TEST(Testhost, AnnouncesReadyAndExitsZeroAtEndOfInput) {
   TempHome home;
   TestHost host;
@@ -134,11 +156,12 @@ TEST(Testhost, OtherWindowIsRefusedServiceRequestsButNotHostCommands) {
   json request = sql(1, "select", "SELECT 1");
   request["window"] = "other";
   EXPECT_EQ(host.call(request)["err"], "Command plugin:sql|select not allowed by ACL");
-  EXPECT_EQ(host.call({{"id", 2},
-                       {"cmd", "read_text_file"},
-                       {"args", {{"source", utf8_from_path(home.root() / "none")}}},
-                       {"window", "other"}})["err"],
-            "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::missing_file));
+  const std::string none = utf8_from_path(home.root() / "none");
+  const json args = {{"source", none}};
+  choose_for(host, 2, "read_text_file", args);
+  EXPECT_EQ(
+      host.call({{"id", 3}, {"cmd", "read_text_file"}, {"args", args}, {"window", "other"}})["err"],
+      "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::missing_file));
 }
 
 TEST(Testhost, ScriptedDialogsAnswerInOrderAndAreLogged) {
@@ -231,6 +254,7 @@ TEST(Testhost, PolishFolderAndFileNamesArriveAsTheyAre) {
   const std::string text_file = folder + "/" + name + ".kelvo";
   const std::string copy = folder + "/" + name + ".db";
   const auto command = [&](int id, const char* cmd, json args) {
+    choose_for(host, 100 + id, cmd, args);
     return host.call({{"id", id}, {"cmd", cmd}, {"args", std::move(args)}});
   };
 
@@ -254,6 +278,86 @@ TEST(Testhost, PolishFolderAndFileNamesArriveAsTheyAre) {
   EXPECT_EQ(std::count(names.begin(), names.end(), name + ".kelvo"), 1) << listed;
   EXPECT_EQ(std::count(names.begin(), names.end(), name + ".db"), 1) << listed;
   for (const std::string& entry : names) EXPECT_TRUE(entry.starts_with(name + ".")) << entry;
+}
+
+// The file commands of the real process open only what the user chose in a dialog, once and for
+// that dialog's purpose; every refusal answers the one text and leaves every file as it was.
+TEST(Testhost, FileCommandsReachOnlyWhatADialogChose) {
+  TempHome home;
+  testing::write_file(home.root() / "chosen.kelvo", "wybrany");
+  testing::write_file(home.root() / "other.kelvo", "inny");
+  testing::write_file(home.root() / "box" / "inside.kelvo", "w środku");
+  testing::write_file(home.root() / "copy.db", "SQLite format 3\xff");
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  const std::string root = utf8_from_path(home.root());
+  const json refused = {{"err", "Ten plik nie został wybrany w oknie dialogowym Kelvo."}};
+  const auto open = [](const std::string& path) {
+    return json({{"cmd", "plugin:dialog|open"}, {"answer", path}});
+  };
+  const auto save = [](const std::string& path) {
+    return json({{"cmd", "plugin:dialog|save"}, {"answer", path}});
+  };
+  const auto read = [](const std::string& source) {
+    return json({{"cmd", "read_text_file"}, {"args", {{"source", source}}}});
+  };
+  const auto write = [](const std::string& destination) {
+    return json({{"cmd", "write_text_file"},
+                 {"args", {{"destination", destination}, {"contents", "nadpisany"}}}});
+  };
+  const auto export_to = [](const std::string& destination) {
+    return json({{"cmd", "export_database"}, {"args", {{"destination", destination}}}});
+  };
+  const auto import_from = [](const std::string& source) {
+    return json({{"cmd", "import_database"}, {"args", {{"source", source}}}});
+  };
+  // Each request with its answer, in the order they are sent; a dialog takes the answer given.
+  const std::vector<std::pair<json, json>> steps = {
+      {read(root + "/chosen.kelvo"), refused},
+      {write(root + "/new/out.kelvo"), refused},
+      {export_to(root + "/new/copy.db"), refused},
+      {import_from(root + "/copy.db"), refused},
+      {open(root + "/chosen.kelvo"), {{"ok", root + "/chosen.kelvo"}}},
+      {write(root + "/chosen.kelvo"), refused},
+      {export_to(root + "/chosen.kelvo"), refused},
+      {read(root + "/chosen.kelvo/../other.kelvo"), refused},
+      {read(root + "/box/.//../other.kelvo"), refused},
+      {read("chosen.kelvo"), refused},
+      {read(root + "/box/../chosen.kelvo"), {{"ok", "wybrany"}}},
+      {read(root + "/chosen.kelvo"), refused},
+      {open(root + "/copy.db"), {{"ok", root + "/copy.db"}}},
+      {read(root + "/copy.db"),
+       {{"err",
+         "Nie udało się odczytać pliku: stream did not contain "
+         "valid UTF-8"}}},
+      {import_from(root + "/copy.db"), refused},
+      {save(root + "/other.kelvo"), {{"ok", root + "/other.kelvo"}}},
+      {read(root + "/other.kelvo"), refused},
+      {import_from(root + "/other.kelvo"), refused},
+      {save(root + "/box"), {{"ok", root + "/box"}}},
+      {write(root + "/box/inside.kelvo"), refused},
+      {save(""), {{"ok", ""}}},
+      {write(""), refused},
+  };
+  const auto before = everything_below(home.root());
+  int id = 0;
+  for (const auto& [step, answer] : steps) {
+    ++id;
+    json request = {{"id", id}, {"cmd", step["cmd"]}, {"args", step.value("args", json::object())}};
+    if (step.contains("answer")) {
+      host.call({{"id", id},
+                 {"cmd", "testhost|dialogs"},
+                 {"args", {{"answers", json::array({step["answer"]})}}}});
+      request["args"] = {{"options", json::object()}};
+    }
+    json expected = answer;
+    expected["id"] = id;
+    EXPECT_EQ(host.call(request), expected) << step;
+  }
+  EXPECT_EQ(everything_below(home.root()), before);
+  EXPECT_EQ(testing::read_file(home.root() / "chosen.kelvo"), "wybrany");
+  EXPECT_EQ(testing::read_file(home.root() / "other.kelvo"), "inny");
+  EXPECT_EQ(testing::read_file(home.root() / "box" / "inside.kelvo"), "w środku");
 }
 
 // A request that has an id is answered under that id, even when the rest of its line cannot be
@@ -286,15 +390,6 @@ TEST(Testhost, MalformedRequestsAreAnsweredUnderTheirIds) {
 }
 
 #ifdef _WIN32
-// Every file and folder below the home, by path; what a refused request must leave as it was.
-std::vector<std::string> everything_below(const std::filesystem::path& root) {
-  std::vector<std::string> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-    paths.push_back(utf8_from_path(entry.path()));
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 // A path on a drive letter that names no drive (a user's removed stick, an unmapped share) is
 // refused with Windows' own text, nothing is made, and the host goes on answering.
 TEST(Testhost, PathsOnAMissingDriveAreRefused) {
@@ -327,6 +422,7 @@ TEST(Testhost, PathsOnAMissingDriveAreRefused) {
   int id = 0;
   for (const auto& [command, args, error] : cases) {
     ++id;
+    choose_for(host, 100 + id, command, args);
     EXPECT_EQ(host.call({{"id", id}, {"cmd", command}, {"args", args}}),
               json({{"id", id}, {"err", error}}))
         << args;

@@ -1,6 +1,7 @@
 #include "core/channel/dialog_requests.h"
 
 #include "core/app/app_descriptor.h"
+#include "core/channel/path_grants.h"
 
 namespace kelvo {
 
@@ -13,9 +14,13 @@ std::vector<FileFilter> read_filters(RequestArgs& options) {
       });
 }
 
-Result<Json> lift(Result<nlohmann::json> answer) {
-  if (!answer) return Error{answer.error()};
-  return Json(std::move(answer).value());
+// Grants `use` of the path or paths a dialog answered; a cancel (null) grants nothing.
+void grant_chosen(PathGrants& grants, PathUse use, const nlohmann::json& answer) {
+  if (answer.is_string()) grants.grant(use, answer.get_ref<const std::string&>());
+  if (!answer.is_array()) return;
+  for (const nlohmann::json& path : answer) {
+    if (path.is_string()) grants.grant(use, path.get_ref<const std::string&>());
+  }
 }
 
 }  // namespace
@@ -56,11 +61,17 @@ MessageRequest read_message(RequestArgs& args) {
 ConfirmRequest read_confirm(RequestArgs& args) { return {args.text("message")}; }
 
 Result<Json> handle_open(const RequestServices& services, const OpenDialogOptions& args) {
-  return lift(services.dialogs.open(args));
+  auto answer = services.dialogs.open(args);
+  if (!answer) return Error{answer.error()};
+  if (!args.directory) grant_chosen(services.grants, PathUse::read, answer.value());
+  return Json(std::move(answer).value());
 }
 
 Result<Json> handle_save(const RequestServices& services, const SaveDialogOptions& args) {
-  return lift(services.dialogs.save(args));
+  auto answer = services.dialogs.save(args);
+  if (!answer) return Error{answer.error()};
+  grant_chosen(services.grants, PathUse::write, answer.value());
+  return Json(std::move(answer).value());
 }
 
 Result<Json> handle_message(const RequestServices& services, const MessageRequest& args) {

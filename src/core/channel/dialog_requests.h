@@ -1,6 +1,7 @@
 // The four dialog requests ("plugin:dialog|open", "|save", "|message", "|confirm"): the readers of
 // their arguments and their handlers, for the request table. A handler blocks its thread until the
-// user has answered, so they run on a worker.
+// user has answered, so they run on a worker. The paths the open and save dialogs answer become the
+// file commands' grants (path_grants.h).
 #pragma once
 
 #include <optional>

@@ -12,6 +12,7 @@
 
 #include "core/app/app_descriptor.h"
 #include "core/app/dialog_service.h"
+#include "core/channel/path_grants.h"
 #include "core/channel/request.h"
 #include "core/channel/request_table.h"
 #include "core/channel/sql_bridge.h"
@@ -29,6 +30,7 @@ class HostRouter : public RequestRouter {
  private:
   void close_all(Reply reply);
 
+  PathGrants grants_;
   RequestServices services_;
   WorkerPool workers_;  // last member: joined before the references above go
 };

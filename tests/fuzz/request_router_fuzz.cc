@@ -4,6 +4,8 @@
 // result or an error text, and never crash, hang or draw a sanitizer report.
 // Whatever the fuzzer writes stays in the scratch folder: paths and database identities are moved
 // into it, and statements that write files wherever they name (ATTACH, VACUUM INTO) are not sent.
+// A file command is granted its path first, by the dialog a user would answer, so that its body is
+// reached rather than only its refusal.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -60,6 +62,26 @@ bool confine(json& args) {
   return query == args.end() || !query->is_string() || !writes_files_anywhere(*query);
 }
 
+kelvo::Result<kelvo::Json> route(Host& host, kelvo::HostRequest request) {
+  std::promise<kelvo::Result<kelvo::Json>> answer;
+  host.router.route(std::move(request), [&answer](kelvo::Result<kelvo::Json> result) {
+    answer.set_value(std::move(result));  // a second answer throws: the fuzzer reports it
+  });
+  return answer.get_future().get();
+}
+
+// The dialog that grants `request` its path, as the page's flows ask it, answered with that path.
+void grant_path(Host& host, const kelvo::HostRequest& request) {
+  const bool reads = request.name == "read_text_file" || request.name == "import_database";
+  const bool writes = request.name == "write_text_file" || request.name == "export_database";
+  const auto path = request.args.find(reads ? "source" : "destination");
+  if (!(reads || writes) || path == request.args.end() || !path->is_string()) return;
+  host.dialogs.queue_answers(json::array({*path}));
+  const auto chosen = route(host, {reads ? "plugin:dialog|open" : "plugin:dialog|save",
+                                   json{{"options", json::object()}}, request.window});
+  if (!chosen && chosen.error().empty()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,11 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 ? window->get<std::string>()
                                 : std::string("main")};
 
-  std::promise<kelvo::Result<kelvo::Json>> answer;
-  host.router.route(std::move(routed), [&answer](kelvo::Result<kelvo::Json> result) {
-    answer.set_value(std::move(result));  // a second answer throws: the fuzzer reports it
-  });
-  const auto result = answer.get_future().get();
+  grant_path(host, routed);
+  const auto result = route(host, std::move(routed));
   if (!result && result.error().empty()) std::abort();  // a failure always says what failed
   return 0;
 }

@@ -14,7 +14,7 @@
 #include "core/app/app_descriptor.h"
 #include "core/channel/request_table.h"
 #include "core/system/user_folders.h"
-#include "platform/gtk/app_origin.h"
+#include "core/webview/app_origin.h"
 #include "platform/gtk/web_view_factory.h"
 
 namespace {
@@ -70,7 +70,7 @@ int main() {
   gtk_window_set_default_size(GTK_WINDOW(window), 680, 560);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_uri(view, app_url("index.html").c_str());
+  webkit_web_view_load_uri(view, kelvo::app_url("index.html").c_str());
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

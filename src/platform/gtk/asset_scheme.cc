@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/gtk/app_origin.h"
+#include "core/webview/app_origin.h"
 #include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {

@@ -1,7 +1,7 @@
 #include "platform/gtk/gtk_window_shell.h"
 
 #include "core/system/user_folders.h"
-#include "platform/gtk/app_origin.h"
+#include "core/webview/app_origin.h"
 #include "platform/gtk/close_guard.h"
 #include "platform/gtk/context_menu_policy.h"
 #include "platform/gtk/glib_handles.h"

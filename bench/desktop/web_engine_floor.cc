@@ -15,6 +15,7 @@
 #include "core/channel/request_table.h"
 #include "core/system/user_folders.h"
 #include "core/webview/app_origin.h"
+#include "platform/gtk/request_filter.h"
 #include "platform/gtk/web_view_factory.h"
 
 namespace {
@@ -58,13 +59,16 @@ int main() {
   const std::span<const std::uint8_t> page(reinterpret_cast<const std::uint8_t*>(kPage.data()),
                                            kPage.size());
   const kelvo::AssetStore assets({{"/index.html", page}});
+  const auto filter = outside_request_filter(cache.value() / "request-filter");
+  if (!filter) return 101;
   const GObjectPtr<WebKitWebContext> context =
       make_web_context(assets, {data.value(), cache.value()}, false);
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler(content.get(), "floor");
   g_signal_connect(content.get(), "script-message-received::floor", G_CALLBACK(on_painted),
                    nullptr);
-  WebKitWebView* view = make_web_view(context.get(), content.get(), kStartScript, false);
+  WebKitWebView* view =
+      make_web_view(context.get(), content.get(), filter.value().get(), kStartScript, false);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 680, 560);

@@ -9,6 +9,7 @@
 #include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_channel.h"
 #include "platform/gtk/page_recovery.h"
+#include "platform/gtk/request_filter.h"
 #include "platform/gtk/web_view_factory.h"
 
 namespace kelvo::gtk {
@@ -79,12 +80,15 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   const WindowSettings& settings = app.windows.front();
   auto folders = profile_folders(app.identifier);
   if (!folders) return Error{folders.error()};
+  // The filter before any web context exists, as compiling it turns the main loop.
+  auto filter = outside_request_filter(folders.value().cache / "request-filter");
+  if (!filter) return Error{filter.error()};
 
   const GObjectPtr<WebKitWebContext> context =
       make_web_context(app.assets, folders.value(), options_.automation);
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  WebKitWebView* view =
-      make_web_view(context.get(), content.get(), start_script, options_.automation);
+  WebKitWebView* view = make_web_view(context.get(), content.get(), filter.value().get(),
+                                      start_script, options_.automation);
   // The window keeps the app's minimum size because its only child asks for it.
   gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_width, settings.min_height);
   guard_navigation(view);

@@ -128,4 +128,19 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   return {};
 }
 
+void GtkWindowShell::report_startup_failure(const StartupFailureNotice& notice) {
+  // GTK could not open the display, or was never started: standard error is all there is.
+  if (gdk_display_get_default() == nullptr) return;
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                          GTK_BUTTONS_NONE, "%s", notice.summary.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", notice.details.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), notice.title.c_str());
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  // As a desktop program's error box does, it holds the start until the user has read it.
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
 }  // namespace kelvo::gtk

@@ -1,6 +1,7 @@
 #include "testhost/testhost_shell.h"
 
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "core/channel/request_args.h"
@@ -80,6 +81,10 @@ Result<void> TesthostShell::run(const AppDescriptor& app, RequestRouter& router,
   std::unique_lock lock(mutex_);
   settled_.wait(lock, [&] { return pending_ == 0; });
   return {};
+}
+
+void TesthostShell::report_startup_failure(const StartupFailureNotice& notice) {
+  std::cerr << notice.summary << '\n' << notice.details << std::endl;
 }
 
 void TesthostShell::handle_line(const std::string& line, const AppDescriptor& app,

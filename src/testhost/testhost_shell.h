@@ -8,6 +8,8 @@
 // Requests only this front end answers:
 //   testhost|asset {path} -> {"mime", "base64"}      testhost|dialogs {answers} -> null
 //   testhost|dialog-log -> [{"name", "args"}, ...]   testhost|start-script -> the page start script
+// A start-up failure is reported as the box's summary and details, each line after the reason on
+// standard error.
 #pragma once
 
 #include <condition_variable>
@@ -30,6 +32,7 @@ class TesthostShell : public WindowShell {
   DialogService& dialogs() override { return dialogs_; }
   Result<void> run(const AppDescriptor& app, RequestRouter& router,
                    const std::string& start_script) override;
+  void report_startup_failure(const StartupFailureNotice& notice) override;
 
  private:
   void handle_line(const std::string& line, const AppDescriptor& app, RequestRouter& router,

@@ -1,8 +1,11 @@
-// Which keys the web view refuses: the browser's reload, back, forward and zoom keys, and nothing a
-// text field needs (the editing keys, plain letters, Alt or Ctrl with other keys).
+// GTK's key events as the core's table of refused keys sees them (the table itself is tested in
+// tests/core/refused_keys_test.cc): each key GTK may report, in either letter case, on the main
+// keyboard or the keypad, and only Ctrl and Alt of the modifiers.
 #include "platform/gtk/key_policy.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace kelvo::gtk {
 namespace {
@@ -11,50 +14,54 @@ struct KeyCase {
   const char* name;
   guint keyval;
   guint state;
-  bool refused;
+  KeyPress press;
 };
 
 class KeyPolicyTest : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(KeyPolicyTest, RefusesOnlyTheBrowserKeys) {
+TEST_P(KeyPolicyTest, TranslatesTheEventForTheCoresTable) {
   GdkEventKey event{};
   event.type = GDK_KEY_PRESS;
   event.keyval = GetParam().keyval;
   event.state = GetParam().state;
-  EXPECT_EQ(is_browser_key(event), GetParam().refused);
+  const KeyPress press = key_press_of(event);
+  const KeyPress& expected = GetParam().press;
+  EXPECT_EQ(std::tie(press.key, press.control, press.alt),
+            std::tie(expected.key, expected.control, expected.alt));
 }
 
 constexpr guint kCtrl = GDK_CONTROL_MASK;
 constexpr guint kAlt = GDK_MOD1_MASK;
 constexpr guint kShift = GDK_SHIFT_MASK;
-// Num Lock and Caps Lock are on for many users; they must not let a key through.
+// Num Lock and Caps Lock are on for many users; they must not change the key.
 constexpr guint kLocks = GDK_MOD2_MASK | GDK_LOCK_MASK;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyPolicyTest,
-    testing::Values(
-        KeyCase{"F5", GDK_KEY_F5, 0, true}, KeyCase{"CtrlF5", GDK_KEY_F5, kCtrl, true},
-        KeyCase{"CtrlR", GDK_KEY_r, kCtrl, true},
-        KeyCase{"CtrlShiftR", GDK_KEY_R, kCtrl | kShift, true},
-        KeyCase{"CtrlRWithLocks", GDK_KEY_R, kCtrl | kLocks, true},
-        KeyCase{"AltLeft", GDK_KEY_Left, kAlt, true},
-        KeyCase{"AltRight", GDK_KEY_Right, kAlt, true},
-        KeyCase{"AltHome", GDK_KEY_Home, kAlt, true}, KeyCase{"BrowserBack", GDK_KEY_Back, 0, true},
-        KeyCase{"BrowserForward", GDK_KEY_Forward, 0, true},
-        KeyCase{"BrowserReload", GDK_KEY_Reload, 0, true},
-        KeyCase{"CtrlPlus", GDK_KEY_plus, kCtrl | kShift, true},
-        KeyCase{"CtrlEqual", GDK_KEY_equal, kCtrl, true},
-        KeyCase{"CtrlMinus", GDK_KEY_minus, kCtrl, true},
-        KeyCase{"CtrlZero", GDK_KEY_0, kCtrl, true},
-        KeyCase{"CtrlKeypadPlus", GDK_KEY_KP_Add, kCtrl, true},
-        KeyCase{"PlainR", GDK_KEY_r, 0, false}, KeyCase{"ShiftR", GDK_KEY_R, kShift, false},
-        KeyCase{"AltR", GDK_KEY_r, kAlt, false}, KeyCase{"Left", GDK_KEY_Left, 0, false},
-        KeyCase{"CtrlLeft", GDK_KEY_Left, kCtrl, false},
-        KeyCase{"ShiftLeft", GDK_KEY_Left, kShift, false}, KeyCase{"Home", GDK_KEY_Home, 0, false},
-        KeyCase{"Minus", GDK_KEY_minus, 0, false}, KeyCase{"Zero", GDK_KEY_0, 0, false},
-        KeyCase{"CtrlZ", GDK_KEY_z, kCtrl, false}, KeyCase{"CtrlA", GDK_KEY_a, kCtrl, false},
-        KeyCase{"Backspace", GDK_KEY_BackSpace, 0, false},
-        KeyCase{"AltBackspace", GDK_KEY_BackSpace, kAlt, false}),
+    testing::Values(KeyCase{"F5", GDK_KEY_F5, 0, {Key::f5}},
+                    KeyCase{"CtrlR", GDK_KEY_r, kCtrl, {Key::r, true}},
+                    KeyCase{"CtrlShiftR", GDK_KEY_R, kCtrl | kShift, {Key::r, true}},
+                    KeyCase{"CtrlRWithLocks", GDK_KEY_R, kCtrl | kLocks, {Key::r, true}},
+                    KeyCase{"AltLeft", GDK_KEY_Left, kAlt, {Key::left, false, true}},
+                    KeyCase{"CtrlAltRight", GDK_KEY_Right, kCtrl | kAlt, {Key::right, true, true}},
+                    KeyCase{"AltHome", GDK_KEY_Home, kAlt | kLocks, {Key::home, false, true}},
+                    KeyCase{"Plus", GDK_KEY_plus, kShift, {Key::plus}},
+                    KeyCase{"Minus", GDK_KEY_minus, 0, {Key::minus}},
+                    KeyCase{"Equal", GDK_KEY_equal, 0, {Key::equal}},
+                    KeyCase{"Zero", GDK_KEY_0, 0, {Key::digit_0}},
+                    KeyCase{"KeypadAdd", GDK_KEY_KP_Add, 0, {Key::keypad_add}},
+                    KeyCase{"KeypadSubtract", GDK_KEY_KP_Subtract, 0, {Key::keypad_subtract}},
+                    KeyCase{"KeypadZero", GDK_KEY_KP_0, 0, {Key::keypad_0}},
+                    KeyCase{"BrowserBack", GDK_KEY_Back, 0, {Key::browser_back}},
+                    KeyCase{"BrowserForward", GDK_KEY_Forward, 0, {Key::browser_forward}},
+                    KeyCase{"BrowserReload", GDK_KEY_Reload, 0, {Key::browser_refresh}},
+                    KeyCase{"BrowserRefresh", GDK_KEY_Refresh, 0, {Key::browser_refresh}},
+                    KeyCase{"BrowserHome", GDK_KEY_HomePage, 0, {Key::browser_home}},
+                    KeyCase{"ZoomIn", GDK_KEY_ZoomIn, 0, {Key::zoom_in}},
+                    KeyCase{"ZoomOut", GDK_KEY_ZoomOut, 0, {Key::zoom_out}},
+                    KeyCase{"CtrlZ", GDK_KEY_z, kCtrl, {Key::other, true}},
+                    KeyCase{"Backspace", GDK_KEY_BackSpace, kAlt, {Key::other, false, true}},
+                    KeyCase{"SuperR", GDK_KEY_r, GDK_SUPER_MASK, {Key::r}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

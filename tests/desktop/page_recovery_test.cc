@@ -1,6 +1,7 @@
-// When the page's web process ends unasked, the view loads the page again, but not over and over.
-// The ends are announced the way WebKit announces them; the real crash of a web process is covered
-// by page_recovery_test.py against the running program.
+// WebKit's ends of the page's web process reach the core's recovery policy (tested in
+// tests/core/recovery_policy_test.cc, with its cool-down), and its decision reaches the view. The
+// ends are announced the way WebKit announces them; the real crash of a web process is covered by
+// page_recovery_test.py against the running program.
 #include "platform/gtk/page_recovery.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +58,6 @@ TEST_F(PageRecoveryTest, ACrashOrTheMemoryLimitReloadsThePage) {
 TEST_F(PageRecoveryTest, AnEndTheProgramAskedForIsNotUndone) {
   const PageRecovery recovery(view_, 0ms);
   process_ends(WEBKIT_WEB_PROCESS_TERMINATED_BY_API);
-  EXPECT_FALSE(reloads());
-}
-
-TEST_F(PageRecoveryTest, APageThatEndsAgainSoonAfterItsReloadIsLeftAlone) {
-  const PageRecovery recovery(view_, 10min);
-  process_ends(WEBKIT_WEB_PROCESS_CRASHED);
-  ASSERT_TRUE(reloads());
-  process_ends(WEBKIT_WEB_PROCESS_CRASHED);
   EXPECT_FALSE(reloads());
 }
 

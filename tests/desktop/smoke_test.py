@@ -131,36 +131,84 @@ class RunningProgramTest(unittest.TestCase):
 
 
 class StartFailureTest(unittest.TestCase):
-    """Start-up failures end with status 101 and one line on stderr, before any window."""
+    """Start-up failures end with status 101 and one line on stderr, before any window; where a
+    display is there, the same reason shows in a message box, which holds the end until the user
+    dismisses it."""
 
-    def run_failing(self, env):
-        process = subprocess.Popen([KELVO], env=env, stderr=subprocess.PIPE, text=True)
-        try:
-            _, stderr = process.communicate(timeout=START_TIMEOUT)
-        finally:
-            stop(process)
-        self.assertEqual(windows_of(process.pid), [])
-        return process.returncode, stderr
+    BOX_TITLE = "Kelvo"
 
-    def test_unopenable_data_folder(self):
-        home = TempHome()
-        self.addCleanup(home.remove)
+    def start_failing(self, command, env):
+        """Starts a failing program; answers it and the file its stderr goes to."""
+        log = self.home.root / "stderr.log"
+        with open(log, "w") as stderr:
+            process = subprocess.Popen(command, env=env, stderr=stderr)
+        self.addCleanup(stop, process)
+        return process, log
+
+    def dismissed_box(self, process, log, dismiss) -> str:
+        """Waits for the failure box, checks that it holds the program, dismisses it; answers
+        what stderr holds by the end."""
+        boxes = wait_until(lambda: windows_of(process.pid, self.BOX_TITLE) or process.poll(),
+                           START_TIMEOUT)
+        self.assertIsInstance(boxes, list, f"no box; status {process.poll()}: {log.read_text()}")
+        box = boxes[0]
+        window_type = subprocess.run(["xprop", "-id", box, "_NET_WM_WINDOW_TYPE"],
+                                     capture_output=True, text=True, check=True).stdout
+        self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", window_type)
+        # The reason is on stderr before the box, and the program waits for the user.
+        self.assertTrue(log.read_text().startswith("error while running Kelvo: "), log.read_text())
+        time.sleep(1)
+        self.assertIsNone(process.poll(), "the program ended while its box was shown")
+        self.assertEqual(windows_of(process.pid), [], "a window besides the box")
+        ARTIFACTS.mkdir(parents=True, exist_ok=True)
+        picture = ARTIFACTS / f"start-failure-{self.id().rsplit('.', 1)[1]}.png"
+        subprocess.run(["import", "-window", box, str(picture)], check=True)
+        dismiss(box)
+        self.assertEqual(process.wait(30), 101)
+        return log.read_text()
+
+    def setUp(self):
+        self.home = TempHome()
+        self.addCleanup(self.home.remove)
+
+    def press_ok(self, box):
+        subprocess.run(["xdotool", "windowfocus", "--sync", box], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+
+    def test_unopenable_data_folder_shows_its_reason_until_the_box_is_dismissed(self):
         # A plain file where the data folder's parent should be: nothing can be created below it.
-        blocker = home.root / "not-a-folder"
+        blocker = self.home.root / "not-a-folder"
         blocker.write_text("")
-        status, stderr = self.run_failing(home.env(XDG_DATA_HOME=str(blocker)))
-        self.assertEqual(status, 101)
-        self.assertTrue(stderr.startswith("error while running Kelvo: "), stderr)
+        for name, dismiss in (("ok", self.press_ok), ("close", close_window)):
+            with self.subTest(name):
+                process, log = self.start_failing([KELVO],
+                                                  self.home.env(XDG_DATA_HOME=str(blocker)))
+                stderr = self.dismissed_box(process, log, dismiss)
+                self.assertEqual(len(stderr.splitlines()), 1, stderr)
 
-    def test_missing_display(self):
-        home = TempHome()
-        self.addCleanup(home.remove)
-        env = home.env()
+    def test_a_full_disk_shows_its_reason_until_the_box_is_dismissed(self):
+        # A full tiny disk of the test's own, in a mount namespace of the program's own.
+        if subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "true"],
+                          capture_output=True).returncode != 0:
+            self.skipTest("no user and mount namespaces here to mount a full disk in")
+        disk = self.home.root / "disk"
+        disk.mkdir()
+        fill_and_start = ('mount -t tmpfs -o size=64k tmpfs "$1" || exit 1;'
+                          ' head -c 1M /dev/zero > "$1/fill" 2>/dev/null;'
+                          ' XDG_DATA_HOME="$1" exec "$2"')
+        process, log = self.start_failing(
+            ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", fill_and_start, "sh",
+             str(disk), KELVO], self.home.env())
+        stderr = self.dismissed_box(process, log, self.press_ok)
+        self.assertIn("database or disk is full", stderr)
+
+    def test_missing_display_ends_at_once_with_the_reason_on_stderr(self):
+        env = self.home.env()
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
-        status, stderr = self.run_failing(env)
-        self.assertEqual(status, 101)
-        self.assertTrue(stderr.startswith("error while running Kelvo: "), stderr)
+        process, log = self.start_failing([KELVO], env)
+        self.assertEqual(process.wait(START_TIMEOUT), 101)
+        self.assertTrue(log.read_text().startswith("error while running Kelvo: "), log.read_text())
 
 
 if __name__ == "__main__":

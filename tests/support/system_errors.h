@@ -12,6 +12,7 @@ enum class SystemFailure {
   file_is_a_folder,  // reading or writing a file's content at a folder's path
   folder_is_a_file,  // making a folder below a path that is a file
   read_only_file,    // writing a file whose permissions forbid it
+  disk_full,         // writing to a disk with no room left
 };
 
 std::string system_error_text(SystemFailure failure);

@@ -15,6 +15,8 @@ std::string system_error_text(SystemFailure failure) {
       return errno_text(ENOTDIR);
     case SystemFailure::read_only_file:
       return errno_text(EACCES);
+    case SystemFailure::disk_full:
+      return errno_text(ENOSPC);
   }
   return {};
 }

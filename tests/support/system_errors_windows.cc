@@ -15,6 +15,8 @@ std::string system_error_text(SystemFailure failure) {
     // The standard library makes its folders through the C library, which reports errno values.
     case SystemFailure::folder_is_a_file:
       return os_error_text(std::make_error_code(std::errc::not_a_directory));
+    case SystemFailure::disk_full:
+      return windows_error_text(ERROR_DISK_FULL);
   }
   return {};
 }

@@ -75,14 +75,21 @@ struct StartupFailure {
 
 class TesthostStartupFailure : public ::testing::TestWithParam<StartupFailure> {};
 
-TEST_P(TesthostStartupFailure, ExitsWith101BeforeReady) {
+// The reason goes to standard error first; then the shell is given the box's text (which this
+// shell writes after it).
+TEST_P(TesthostStartupFailure, ExitsWith101BeforeReadyAndReportsTheReason) {
   TempHome home;
   GetParam().prepare(home);
   TestHost host;
   EXPECT_EQ(host.read(), std::nullopt);
   EXPECT_EQ(host.wait(), 101);
-  const std::string error = host.error_output();
-  EXPECT_EQ(error.rfind("error while running Kelvo: " + GetParam().error_start, 0), 0u) << error;
+  std::string error = host.error_output();
+  std::erase(error, '\r');  // Windows' text mode
+  const std::string reason = "error while running Kelvo: " + GetParam().error_start;
+  EXPECT_EQ(error.rfind(reason, 0), 0u) << error;
+  EXPECT_NE(error.find("\nKelvo nie może wystartować.\nSzczegóły: " + GetParam().error_start),
+            std::string::npos)
+      << error;
   EXPECT_EQ(error.back(), '\n');
 }
 

@@ -9,6 +9,7 @@
 #include "core/channel/host_router.h"
 #include "core/channel/request_table.h"
 #include "core/channel/sql_bridge.h"
+#include "core/shell/startup_failure.h"
 #include "core/system/user_folders.h"
 #include "core/transfer/database_copy.h"
 
@@ -18,8 +19,10 @@ namespace {
 
 constexpr int kStartupFailed = 101;
 
-int fail(const std::string& error) {
+// Standard error first: it is all a start from a terminal or a script gets when no box can show.
+int fail(WindowShell& shell, const std::string& error) {
   std::cerr << "error while running Kelvo: " << error << std::endl;
+  shell.report_startup_failure(startup_failure_notice(error));
   return kStartupFailed;
 }
 
@@ -30,16 +33,16 @@ int start(WindowShell& shell) {
 
   // The shell first (no window yet), then the database, so that both fail before any window.
   auto initialised = shell.initialise(app);
-  if (!initialised) return fail(initialised.error());
+  if (!initialised) return fail(shell, initialised.error());
   if (initialised.value() == ShellStart::already_running) return 0;
   DialogService& dialogs = shell.dialogs();
   remove_abandoned_copies(app);
   if (auto preloaded = bridge.preload({app.database.identity}); !preloaded) {
-    return fail(preloaded.error());
+    return fail(shell, preloaded.error());
   }
 
   HostRouter router(app, bridge, dialogs);
-  if (auto ran = shell.run(app, router, page_start_script()); !ran) return fail(ran.error());
+  if (auto ran = shell.run(app, router, page_start_script()); !ran) return fail(shell, ran.error());
   return 0;
 }
 
@@ -49,7 +52,7 @@ int run_application(WindowShell& shell) {
   try {
     return start(shell);
   } catch (const std::exception& e) {
-    return fail(e.what());
+    return fail(shell, e.what());
   }
 }
 

@@ -1,13 +1,16 @@
 // WindowShell: everything the start-up needs from a platform's window system. The core's start-up
 // routine calls it on the main thread, in this order: initialise() (before any database is opened),
-// dialogs() while the services are registered, then run() once. One implementation per shell lives
-// under src/platform/<name>/; the test front end has its own windowless one.
+// dialogs() while the services are registered, then run() once; after a start-up failure at any of
+// these steps (or before them), report_startup_failure() once instead of what was left. One
+// implementation per shell lives under src/platform/<name>/; the test front end has its own
+// windowless one.
 #pragma once
 
 #include "core/app/app_descriptor.h"
 #include "core/app/dialog_service.h"
 #include "core/base/result.h"
 #include "core/channel/request.h"
+#include "core/shell/startup_failure.h"
 
 namespace kelvo {
 
@@ -32,6 +35,12 @@ class WindowShell {
   // start-up.
   virtual Result<void> run(const AppDescriptor& app, RequestRouter& router,
                            const std::string& start_script) = 0;
+
+  // Tells the user why the program cannot start (the reason is on standard error already), and
+  // returns once they have read it: a shell that can show a box waits until it is dismissed. A
+  // shell that cannot (no display) returns at once. May be called before initialise() or after it
+  // failed.
+  virtual void report_startup_failure(const StartupFailureNotice& notice) = 0;
 };
 
 }  // namespace kelvo

@@ -24,4 +24,7 @@ Result<void> make_folders(const std::filesystem::path& folder);
 // The error text of a failed standard library call (std::filesystem, threads).
 std::string os_error_text(const std::error_code& error);
 
+// Whether `error` holds one of the texts this system's calls fail with when the disk is full.
+bool names_full_disk(std::string_view error);
+
 }  // namespace kelvo

@@ -47,4 +47,8 @@ std::string os_error_text(const std::error_code& error) {
   return error.message() + " (os error " + std::to_string(error.value()) + ")";
 }
 
+bool names_full_disk(std::string_view error) {
+  return error.find(errno_text(ENOSPC)) != std::string_view::npos;
+}
+
 }  // namespace kelvo

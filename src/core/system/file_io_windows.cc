@@ -104,4 +104,14 @@ std::string os_error_text(const std::error_code& error) {
   return error.message() + " (os error " + std::to_string(error.value()) + ")";
 }
 
+bool names_full_disk(std::string_view error) {
+  // Windows' own codes, and the C library's for the calls that report errno values.
+  const std::string texts[] = {windows_error_text(ERROR_DISK_FULL),
+                               windows_error_text(ERROR_HANDLE_DISK_FULL),
+                               os_error_text(std::make_error_code(std::errc::no_space_on_device))};
+  return std::any_of(std::begin(texts), std::end(texts), [error](const std::string& text) {
+    return error.find(text) != std::string_view::npos;
+  });
+}
+
 }  // namespace kelvo

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "platform/gtk/app_origin.h"
+#include "core/webview/app_origin.h"
+#include "core/webview/content_policy.h"
 #include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
@@ -33,6 +34,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", file.mime.c_str());
   soup_message_headers_append(headers, "Content-Length", std::to_string(file.bytes.size()).c_str());
+  const std::string policy(kContentSecurityPolicy);
+  soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

@@ -1,5 +1,6 @@
 // Serves the embedded page under the app's own origin: registers the custom URI scheme on a web
-// context and answers each request from the AssetStore with its bytes and Content-Type.
+// context and answers each request from the AssetStore with its bytes, its Content-Type and the
+// core's Content-Security-Policy.
 // Main thread only (WebKit calls the handler there); the store must outlive the context.
 #pragma once
 

@@ -1,10 +1,9 @@
-// The page side of the request channel, run first in every page load (before the core's start
-// script): defines window.__KELVO_HOST__.invoke(name, args), which sends JSON text to the host and
-// resolves with the result or rejects with the error text; and copies the page's console messages
-// and uncaught errors to the host, which writes them to stderr. Constant text; any thread.
+// The request channel's page side on WebKit: the core's channel script over WebKit's script
+// message handlers (the request handler answers each message with a promise of the answer text).
+// Constant text; any thread.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace kelvo::gtk {
 
@@ -12,6 +11,6 @@ namespace kelvo::gtk {
 inline constexpr const char* kRequestHandler = "kelvo";
 inline constexpr const char* kConsoleHandler = "kelvoConsole";
 
-std::string_view channel_shim_script();
+std::string channel_shim_script();
 
 }  // namespace kelvo::gtk

@@ -1,15 +1,8 @@
 #include "platform/gtk/close_guard.h"
 
+#include <optional>
+
 namespace kelvo::gtk {
-namespace {
-
-// Runs in the page's own world, where the page sets the function. A page without one (still
-// loading, or nothing to save) answers at once. Only a plain `false` keeps the window open.
-constexpr const char* kAskPage =
-    "const beforeClose = window.__KELVO_BEFORE_CLOSE__;"
-    "return typeof beforeClose !== 'function' || (await beforeClose()) !== false;";
-
-}  // namespace
 
 CloseGuard::CloseGuard(GtkWindow* window, WebKitWebView* view, std::chrono::milliseconds patience)
     : window_(retain(window)), view_(retain(view)), patience_(patience) {
@@ -26,15 +19,8 @@ CloseGuard::~CloseGuard() {
 }
 
 gboolean CloseGuard::on_delete(GtkWidget*, GdkEvent*, CloseGuard* self) {
-  // A second press of the close button while the page is asked changes nothing.
-  if (self->asking_ || self->closed_) return TRUE;
-  self->asking_.reset(g_cancellable_new());
-  webkit_web_view_call_async_javascript_function(self->view_.get(), kAskPage, -1, nullptr, nullptr,
-                                                 nullptr, self->asking_.get(), on_page_answered,
-                                                 self);
-  self->patience_timer_ =
-      g_timeout_add(static_cast<guint>(self->patience_.count()), on_patience_over, self);
-  return TRUE;
+  self->take(self->protocol_.close_requested());
+  return TRUE;  // the guard closes the window itself, if at all
 }
 
 void CloseGuard::on_page_answered(GObject* view, GAsyncResult* result, gpointer self) {
@@ -44,34 +30,41 @@ void CloseGuard::on_page_answered(GObject* view, GAsyncResult* result, gpointer 
   const GErrorPtr error(raw_error);
   // Cancelled means the guard closed the window already or is gone; it must not be touched.
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  std::optional<bool> may_close;
+  if (!error && jsc_value_is_boolean(answer.get())) may_close = jsc_value_to_boolean(answer.get());
   auto* guard = static_cast<CloseGuard*>(self);
-  // The page keeps the window open when it could not save and has told the user so; the next
-  // press of the close button asks it again. A page that failed in some other way closes.
-  if (!error && jsc_value_is_boolean(answer.get()) && !jsc_value_to_boolean(answer.get())) {
-    guard->keep_open();
-    return;
-  }
-  guard->close_now();
-}
-
-void CloseGuard::keep_open() {
-  g_clear_handle_id(&patience_timer_, g_source_remove);
-  asking_.reset();
+  guard->take(guard->protocol_.page_answered(may_close));
 }
 
 gboolean CloseGuard::on_patience_over(gpointer self) {
   auto* guard = static_cast<CloseGuard*>(self);
   guard->patience_timer_ = 0;
-  guard->close_now();
+  guard->take(guard->protocol_.patience_over());
   return G_SOURCE_REMOVE;
 }
 
-void CloseGuard::close_now() {
-  if (closed_) return;
-  closed_ = true;
-  g_clear_handle_id(&patience_timer_, g_source_remove);
-  g_cancellable_cancel(asking_.get());
-  gtk_widget_destroy(GTK_WIDGET(window_.get()));
+void CloseGuard::take(CloseProtocol::Step step) {
+  switch (step) {
+    case CloseProtocol::Step::nothing:
+      return;
+    case CloseProtocol::Step::ask_page:
+      asking_.reset(g_cancellable_new());
+      webkit_web_view_call_async_javascript_function(view_.get(), kAskPageBeforeClose, -1, nullptr,
+                                                     nullptr, nullptr, asking_.get(),
+                                                     on_page_answered, this);
+      patience_timer_ =
+          g_timeout_add(static_cast<guint>(patience_.count()), on_patience_over, this);
+      return;
+    case CloseProtocol::Step::keep_open:
+      g_clear_handle_id(&patience_timer_, g_source_remove);
+      asking_.reset();
+      return;
+    case CloseProtocol::Step::close:
+      g_clear_handle_id(&patience_timer_, g_source_remove);
+      if (asking_) g_cancellable_cancel(asking_.get());
+      gtk_widget_destroy(GTK_WIDGET(window_.get()));
+      return;
+  }
 }
 
 }  // namespace kelvo::gtk

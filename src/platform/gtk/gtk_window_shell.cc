@@ -1,7 +1,7 @@
 #include "platform/gtk/gtk_window_shell.h"
 
 #include "core/system/user_folders.h"
-#include "platform/gtk/app_origin.h"
+#include "core/webview/app_origin.h"
 #include "platform/gtk/close_guard.h"
 #include "platform/gtk/context_menu_policy.h"
 #include "platform/gtk/glib_handles.h"
@@ -9,6 +9,7 @@
 #include "platform/gtk/navigation_guard.h"
 #include "platform/gtk/page_channel.h"
 #include "platform/gtk/page_recovery.h"
+#include "platform/gtk/request_filter.h"
 #include "platform/gtk/web_view_factory.h"
 
 namespace kelvo::gtk {
@@ -79,12 +80,15 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   const WindowSettings& settings = app.windows.front();
   auto folders = profile_folders(app.identifier);
   if (!folders) return Error{folders.error()};
+  // The filter before any web context exists, as compiling it turns the main loop.
+  auto filter = outside_request_filter(folders.value().cache / "request-filter");
+  if (!filter) return Error{filter.error()};
 
   const GObjectPtr<WebKitWebContext> context =
       make_web_context(app.assets, folders.value(), options_.automation);
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  WebKitWebView* view =
-      make_web_view(context.get(), content.get(), start_script, options_.automation);
+  WebKitWebView* view = make_web_view(context.get(), content.get(), filter.value().get(),
+                                      start_script, options_.automation);
   // The window keeps the app's minimum size because its only child asks for it.
   gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_width, settings.min_height);
   guard_navigation(view);
@@ -122,6 +126,21 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   dialogs_.set_parent(nullptr);
   dialogs_.shut_down();
   return {};
+}
+
+void GtkWindowShell::report_startup_failure(const StartupFailureNotice& notice) {
+  // GTK could not open the display, or was never started: standard error is all there is.
+  if (gdk_display_get_default() == nullptr) return;
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                          GTK_BUTTONS_NONE, "%s", notice.summary.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", notice.details.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), notice.title.c_str());
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+  // As a desktop program's error box does, it holds the start until the user has read it.
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
 }
 
 }  // namespace kelvo::gtk

@@ -1,6 +1,6 @@
 // GtkWindowShell: the WindowShell of Linux, on GTK 3 and WebKitGTK 4.1. It opens the one window of
 // the descriptor with a web view on the embedded page, connects the page's requests to the router,
-// and runs the GTK main loop until the window is closed.
+// and runs the GTK main loop until the window is closed; or shows why the program cannot start.
 // All members are called on the main thread, in the order WindowShell gives; the dialog service it
 // hands out is also safe from worker threads.
 #pragma once
@@ -29,6 +29,8 @@ class GtkWindowShell : public WindowShell {
   DialogService& dialogs() override;
   Result<void> run(const AppDescriptor& app, RequestRouter& router,
                    const std::string& start_script) override;
+  // A GtkMessageDialog, run until dismissed; nothing when GTK has no display.
+  void report_startup_failure(const StartupFailureNotice& notice) override;
 
  private:
   ShellOptions options_;

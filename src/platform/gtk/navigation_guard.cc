@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/gtk/app_origin.h"
+#include "core/webview/app_origin.h"
 
 namespace kelvo::gtk {
 namespace {
@@ -18,7 +18,7 @@ gboolean decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDeci
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       const char* uri = requested_uri(decision);
-      if (is_app_uri(uri)) return FALSE;  // WebKit's default: load it
+      if (uri != nullptr && is_app_uri(uri)) return FALSE;  // WebKit's default: load it
       std::cerr << "Kelvo refused to leave its page for " << (uri ? uri : "(no address)")
                 << std::endl;
       webkit_policy_decision_ignore(decision);

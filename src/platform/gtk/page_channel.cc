@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/channel/request_json.h"
-#include "platform/gtk/app_origin.h"
+#include "core/webview/app_origin.h"
 #include "platform/gtk/channel_shim.h"
 #include "platform/gtk/glib_handles.h"
 #include "platform/gtk/main_thread.h"
@@ -24,6 +24,12 @@ struct PendingReply {
     webkit_script_message_reply_return_value(reply.get(), value.get());
   }
 };
+
+// The page has no frames, so the view's document is the sender of every message.
+bool shows_app_page(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri != nullptr && is_app_uri(uri);
+}
 
 std::string message_text(JSCValue* message) {
   if (message == nullptr || !jsc_value_is_string(message)) return {};
@@ -76,9 +82,8 @@ PageChannel::~PageChannel() {
 
 gboolean PageChannel::on_request(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, PageChannel* self) {
-  // Only the app's own page may reach the host; the page has no frames, so the view's document is
-  // the sender.
-  if (!is_app_uri(webkit_web_view_get_uri(self->view_))) {
+  // Only the app's own page may reach the host.
+  if (!shows_app_page(self->view_)) {
     webkit_script_message_reply_return_error_message(reply, "request refused: not the app's page");
     return TRUE;
   }
@@ -101,7 +106,7 @@ gboolean PageChannel::on_request(WebKitUserContentManager*, JSCValue* message,
 
 void PageChannel::on_console(WebKitUserContentManager*, WebKitJavascriptResult* message,
                              PageChannel* self) {
-  if (!is_app_uri(webkit_web_view_get_uri(self->view_))) return;
+  if (!shows_app_page(self->view_)) return;
   const std::string text = message_text(webkit_javascript_result_get_js_value(message));
   const auto tab = text.find('\t');
   if (tab == std::string::npos) return;

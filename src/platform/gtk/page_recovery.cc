@@ -3,9 +3,24 @@
 #include <iostream>
 
 namespace kelvo::gtk {
+namespace {
+
+PageEnd page_end(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return PageEnd::asked_by_program;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return PageEnd::memory_limit;
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      break;
+  }
+  return PageEnd::crashed;
+}
+
+}  // namespace
 
 PageRecovery::PageRecovery(WebKitWebView* view, std::chrono::milliseconds cool_down)
-    : view_(retain(view)), cool_down_(cool_down) {
+    : view_(retain(view)), policy_(cool_down) {
   handler_ = g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_ended), this);
 }
 
@@ -18,21 +33,10 @@ PageRecovery::~PageRecovery() {
 
 void PageRecovery::on_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                     PageRecovery* self) {
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-    std::cerr << "Kelvo: the page's web process was ended by the program" << std::endl;
-    return;
-  }
-  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "it crashed" : "it used too much memory";
-  const auto now = std::chrono::steady_clock::now();
-  if (self->last_reload_ && now - *self->last_reload_ < self->cool_down_) {
-    std::cerr << "Kelvo: the page's web process ended again soon after a reload (" << why
-              << "); the page is left as it is" << std::endl;
-    return;
-  }
-  std::cerr << "Kelvo: the page's web process ended (" << why << "); reloading the page"
-            << std::endl;
-  self->last_reload_ = now;
-  webkit_web_view_reload(view);
+  const RecoveryDecision decision =
+      self->policy_.page_ended(page_end(reason), RecoveryPolicy::Clock::now());
+  std::cerr << decision.note << std::endl;
+  if (decision.reload) webkit_web_view_reload(view);
 }
 
 }  // namespace kelvo::gtk

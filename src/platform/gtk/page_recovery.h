@@ -1,20 +1,16 @@
-// PageRecovery: brings the interface back when the page's web process ends unasked (a crash, or the
-// engine's memory limit), so the window is never left blank. The view loads the app's page again;
-// its first storage request opens the database afresh, which rolls back whatever transaction the
-// lost page left open. A page that ends again within the cool-down after being brought back is left
-// as it is, since reloading it would only spin. Every end is noted on stderr. Main thread only.
+// PageRecovery: the core's recovery policy on a WebKit view (see core/webview/recovery_policy.h):
+// when the view's web process ends, the policy decides whether the page is loaded again, and its
+// note goes to stderr. Main thread only.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <optional>
 
+#include "core/webview/recovery_policy.h"
 #include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
-
-inline constexpr std::chrono::seconds kRecoveryCoolDown{10};
 
 class PageRecovery {
  public:
@@ -29,9 +25,8 @@ class PageRecovery {
                                PageRecovery* self);
 
   GObjectPtr<WebKitWebView> view_;
-  std::chrono::milliseconds cool_down_;
+  RecoveryPolicy policy_;
   gulong handler_ = 0;
-  std::optional<std::chrono::steady_clock::time_point> last_reload_;
 };
 
 }  // namespace kelvo::gtk

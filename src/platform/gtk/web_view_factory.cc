@@ -25,8 +25,10 @@ GObjectPtr<WebKitWebContext> make_web_context(const AssetStore& assets,
 }
 
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
-                             const std::string& start_script, bool automation) {
-  const std::string script = std::string(channel_shim_script()) + "\n" + start_script;
+                             WebKitUserContentFilter* filter, const std::string& start_script,
+                             bool automation) {
+  webkit_user_content_manager_add_filter(content, filter);
+  const std::string script = channel_shim_script() + "\n" + start_script;
   const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> user_script(
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr),

@@ -1,6 +1,7 @@
 // Builds the web context and the web view of the app window: the persistent profile, the app's own
-// origin serving the embedded page, Polish as the preferred language, and the start script (channel
-// shim first) at the start of every page load. Main thread only.
+// origin serving the embedded page, Polish as the preferred language, the start script (channel
+// shim first) at the start of every page load, and no request to anything but the app's origin.
+// Main thread only.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -22,9 +23,11 @@ struct ProfileFolders {
 GObjectPtr<WebKitWebContext> make_web_context(const AssetStore& assets,
                                               const ProfileFolders& folders, bool automation);
 
-// A view on `context` whose every page load first runs the channel shim, then `start_script`.
-// The view is floating (a new GtkWidget) until it is added to a container.
+// A view on `context` whose every page load first runs the channel shim, then `start_script`, and
+// whose requests pass `filter` (see request_filter.h). The view is floating (a new GtkWidget)
+// until it is added to a container.
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
-                             const std::string& start_script, bool automation);
+                             WebKitUserContentFilter* filter, const std::string& start_script,
+                             bool automation);
 
 }  // namespace kelvo::gtk

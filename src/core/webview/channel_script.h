@@ -1,0 +1,20 @@
+// The page side of the request channel, the same in every shell: run first in every page load
+// (before the core's start script), it defines window.__KELVO_HOST__.invoke(name, args), which
+// sends {"name", "args"} as JSON text and resolves with the answer's "ok" value or rejects with its
+// "error" text; and it copies the page's console messages and uncaught errors to the host as
+// "<level>\t<text>", for the host's standard error. Requests and answers travel as JSON text
+// because a web engine may turn some structured values into null or never settle them.
+// Each shell gives only its transport: a JavaScript expression, evaluated once, whose value has
+//   request(text) -> Promise of the answer text, rejected with the failure when it cannot be sent
+//   console(text) -> nothing; it may throw
+// Constant text; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvo {
+
+std::string channel_script(std::string_view transport);
+
+}  // namespace kelvo

@@ -13,10 +13,7 @@
 namespace kelvo {
 
 // The source opened read-only, its write-ahead log (when one lies beside it) included, ready to
-// be copied.
+// be copied; or, when it may not be imported, the failure message.
 Result<SqliteDb> open_import_source(const std::filesystem::path& source);
-
-// Nothing when `source` may be imported; otherwise the failure message.
-Result<void> check_import_source(const std::filesystem::path& source);
 
 }  // namespace kelvo

@@ -1,15 +1,15 @@
 // The repository's statements against the real host and a real SQLite file.
 import { beforeEach, describe, expect, test } from "vitest";
 
-import { DatabaseHandle } from "../lib/database-handle";
 import { clearDatabase, rawExecute, rawSelect, setColumns, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
+import { TestHost } from "../../testing/testhost";
 import { NoteGoneError } from "./note-gone-error";
-import { NoteRepository } from "./note-repository";
+import { DATABASE_IDENTITY, NoteRepository } from "./note-repository";
 import { oneOwnRowSince } from "./note-session";
 import type { Note } from "./records";
 
-installTestHost();
+const host = installTestHost();
 
 const T1 = "2031-01-01T10:00:00.000Z";
 const T2 = "2031-01-02T10:00:00.000Z";
@@ -468,13 +468,14 @@ describe("the shared connection", () => {
 });
 
 describe("change marks", () => {
-  // A second connection to the same file: its commits are what another program's would be.
+  // A second host on the same data folder: its commits are what another program's would be.
   async function writeOnAnotherConnection(note: Note) {
-    const other = await DatabaseHandle.load("sqlite:./kelvo.db");
+    const other = await TestHost.start({ dataHome: host().dataHome });
     try {
-      await other.execute("UPDATE notes SET title = 'c' WHERE id = ?", [note.id]);
+      const query = "UPDATE notes SET title = 'c' WHERE id = ?";
+      await other.call("plugin:sql|execute", { db: DATABASE_IDENTITY, query, values: [note.id] });
     } finally {
-      await other.close(other.path);
+      await other.close();
     }
   }
 

@@ -67,9 +67,9 @@ TEST_P(RefusedStatement, FailsWithTheEnginesTextAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(, RefusedStatement, ::testing::ValuesIn(testing::escape_statements()),
                          testing::ByName());
 
-// SQLite's C call reads the same switch as the SQL function; neither may load a library.
+// Not only the SQL function: SQLite's C call to load a library is switched off as well.
 TEST_F(Confined, ExtensionsCannotBeLoadedFromCEither) {
-  const std::string library = with_outside("{outside}", home_);
+  const std::string library = utf8_from_path(testing::outside_file(home_));
   auto loaded = bridge_.with_connection(kDb, [&](DatabaseConnection& db) -> Result<Json> {
     char* message = nullptr;
     const int rc = sqlite3_load_extension(db.handle(), library.c_str(), nullptr, &message);

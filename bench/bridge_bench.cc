@@ -113,9 +113,11 @@ Times bridge_direct(int n, const std::string& file) {
   check(bridge.preload({db}).ok(), "preload");
   return run_requests(n, db, [&](const char* request, nlohmann::json args) {
     const std::string query = args["query"];
-    auto result = std::string_view(request) == "plugin:sql|select"
-                      ? bridge.select(db, query, args["values"])
-                      : bridge.execute(db, query, args["values"]);
+    const bool select = std::string_view(request) == "plugin:sql|select";
+    auto result = bridge.with_connection(db, [&](kelvo::DatabaseConnection& connection) {
+      return select ? connection.select(query, args["values"])
+                    : connection.execute(query, args["values"]);
+    });
     check(result.ok(), result.ok() ? "" : result.error());
   });
 }

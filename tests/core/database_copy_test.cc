@@ -1,4 +1,4 @@
-// export_database, import_database and check_import_source on real SQLite files in a temporary
+// export_database, import_database and open_import_source on real SQLite files in a temporary
 // home: every failure row, the backup beside the database, the same-second backup names, copies
 // that hold what another connection still keeps in the write-ahead log, and bad sources and
 // destinations (damaged files, pipes, a locked database, a full or read-only disk), each leaving
@@ -24,6 +24,7 @@
 #include "core/base/path_text.h"
 #include "core/database/migrations.h"
 #include "core/system/staged_file.h"
+#include "core/transfer/import_source.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/system_errors.h"
@@ -168,8 +169,10 @@ class ImportSource : public ::testing::TestWithParam<SourceCase> {};
 TEST_P(ImportSource, IsCheckedBeforeAnythingIsReplaced) {
   TempHome home;
   const auto source = GetParam().make(home);
-  auto checked = check_import_source(source);
-  EXPECT_EQ(checked.ok() ? std::string() : checked.error(), GetParam().error);
+  {
+    auto opened = open_import_source(source);  // let go before the import opens it again
+    EXPECT_EQ(opened.ok() ? std::string() : opened.error(), GetParam().error);
+  }
   if (GetParam().error.empty()) return;
 
   kelvo_database(home.database(), "current", 5);
@@ -411,8 +414,8 @@ TEST(ImportDatabase, FailureRowsLeaveTheDatabaseAsItWas) {
   EXPECT_EQ(import_database(testing::kelvo_app(), kelvo_database(home.root() / "s.db", "s", 1),
                             std::chrono::system_clock::time_point(-1s))
                 .error(),
-            "Nie udało się utworzyć znacznika czasu kopii: second time provided was later than "
-            "self");
+            "Nie udało się utworzyć znacznika czasu kopii: zegar systemowy wskazuje czas sprzed "
+            "1970 roku");
   EXPECT_EQ(import_database(testing::kelvo_app(), database).error(),
             "Nie udało się zaimportować danych: wybrany plik jest bieżącą bazą danych");
   EXPECT_EQ(data_folder_state(home), before);

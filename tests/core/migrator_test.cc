@@ -8,6 +8,7 @@
 
 #include "core/channel/sql_bridge.h"
 #include "core/system/sha384.h"
+#include "support/bridge_statements.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/temp_home.h"
@@ -108,21 +109,26 @@ TEST(Opening, ConnectionEnforcesForeignKeysAndChecks) {
   SqlBridge bridge({{"sqlite:kelvo.db", kelvo_migrations()}}, testing::app_data_dir);
   ASSERT_TRUE(bridge.preload({"sqlite:kelvo.db"}).ok());
   const nlohmann::json none = nlohmann::json::array();
+  const auto execute = [&](const std::string& query, const nlohmann::json& values) {
+    return testing::sql_execute(bridge, "sqlite:kelvo.db", query, values);
+  };
+  const auto select = [&](const std::string& query, const nlohmann::json& values) {
+    return testing::sql_select(bridge, "sqlite:kelvo.db", query, values);
+  };
   const std::string insert =
       "INSERT INTO notes (id, parent_id, title, sort_order, status, created_at, updated_at) "
       "VALUES (?, ?, 't', 1, ?, 'c', 'u')";
-  ASSERT_TRUE(bridge.execute("sqlite:kelvo.db", insert, {"p", nullptr, "active"}).ok());
-  ASSERT_TRUE(bridge.execute("sqlite:kelvo.db", insert, {"d", "p", "completed"}).ok());
+  ASSERT_TRUE(execute(insert, {"p", nullptr, "active"}).ok());
+  ASSERT_TRUE(execute(insert, {"d", "p", "completed"}).ok());
 
-  EXPECT_EQ(bridge.execute("sqlite:kelvo.db", insert, {"x", "p", "deleted"}).error(),
+  EXPECT_EQ(execute(insert, {"x", "p", "deleted"}).error(),
             "error returned from database: (code: 275) CHECK constraint failed: status IN "
             "('active', 'completed', 'archived')");
-  EXPECT_EQ(bridge.execute("sqlite:kelvo.db", insert, {"y", "nobody", "active"}).error(),
+  EXPECT_EQ(execute(insert, {"y", "nobody", "active"}).error(),
             "error returned from database: (code: 787) FOREIGN KEY constraint failed");
 
-  ASSERT_TRUE(bridge.execute("sqlite:kelvo.db", "DELETE FROM notes WHERE id = 'p'", none).ok());
-  EXPECT_EQ(bridge.select("sqlite:kelvo.db", "SELECT count(*) AS n FROM notes", none).value(),
-            Json::parse(R"([{"n":0}])"));
+  ASSERT_TRUE(execute("DELETE FROM notes WHERE id = 'p'", none).ok());
+  EXPECT_EQ(select("SELECT count(*) AS n FROM notes", none).value(), Json::parse(R"([{"n":0}])"));
 }
 
 // A prepared file on which start-up must stop, and the error it must stop with.

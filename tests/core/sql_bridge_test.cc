@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "support/bridge_statements.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/temp_home.h"
@@ -22,13 +23,19 @@ class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(bridge_.load(kDb).ok()); }
 
+  Result<Json> execute(const std::string& query, const json& values = json::array()) {
+    return testing::sql_execute(bridge_, kDb, query, values);
+  }
+  Result<Json> select(const std::string& query, const json& values = json::array()) {
+    return testing::sql_select(bridge_, kDb, query, values);
+  }
   Json ok_execute(const std::string& query, const json& values = json::array()) {
-    auto answer = bridge_.execute(kDb, query, values);
+    auto answer = execute(query, values);
     EXPECT_TRUE(answer.ok()) << answer.error();
     return answer ? answer.value() : Json();
   }
   Json ok_select(const std::string& query, const json& values = json::array()) {
-    auto answer = bridge_.select(kDb, query, values);
+    auto answer = select(query, values);
     EXPECT_TRUE(answer.ok()) << answer.error();
     return answer ? answer.value() : Json();
   }
@@ -124,11 +131,11 @@ TEST_F(BridgeTest, ExecuteAnswersRowsChangedAndLastInsertId) {
 TEST_F(BridgeTest, EngineErrorsCarryTheExtendedCode) {
   ok_execute("CREATE TABLE t (id TEXT PRIMARY KEY NOT NULL)");
   ok_execute("INSERT INTO t VALUES ('a')");
-  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES ('a')", json::array()).error(),
+  EXPECT_EQ(execute("INSERT INTO t VALUES ('a')").error(),
             "error returned from database: (code: 1555) UNIQUE constraint failed: t.id");
-  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES (NULL)", json::array()).error(),
+  EXPECT_EQ(execute("INSERT INTO t VALUES (NULL)").error(),
             "error returned from database: (code: 1299) NOT NULL constraint failed: t.id");
-  EXPECT_EQ(bridge_.select(kDb, "SELECT * FROM missing", json::array()).error(),
+  EXPECT_EQ(select("SELECT * FROM missing").error(),
             "error returned from database: (code: 1) no such table: missing");
   EXPECT_EQ(ok_select("SELECT count(*) AS n FROM t"), Json::parse(R"([{"n":1}])"));
 }
@@ -150,14 +157,14 @@ TEST_F(BridgeTest, AfterTheDatabaseEndsATransactionEverythingButRollbackIsRefuse
       "BEGIN SELECT RAISE(ROLLBACK, 'ended on two'); END");
   ok_execute("BEGIN IMMEDIATE TRANSACTION");
   ok_execute("INSERT INTO t VALUES (1)");
-  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES (2)", json::array()).error(),
+  EXPECT_EQ(execute("INSERT INTO t VALUES (2)").error(),
             "error returned from database: (code: 1811) ended on two");
 
   const std::string refused(kTransactionAbortedError);
-  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES (3)", json::array()).error(), refused);
-  EXPECT_EQ(bridge_.select(kDb, "SELECT n FROM t", json::array()).error(), refused);
-  EXPECT_EQ(bridge_.execute(kDb, "COMMIT", json::array()).error(), refused);
-  EXPECT_EQ(bridge_.execute(kDb, " rollback;", json::array()).error(),
+  EXPECT_EQ(execute("INSERT INTO t VALUES (3)").error(), refused);
+  EXPECT_EQ(select("SELECT n FROM t").error(), refused);
+  EXPECT_EQ(execute("COMMIT").error(), refused);
+  EXPECT_EQ(execute(" rollback;").error(),
             "error returned from database: (code: 1) cannot rollback - no transaction is active");
 
   EXPECT_EQ(ok_select("SELECT count(*) AS n FROM t"), Json::parse(R"([{"n":0}])"));
@@ -170,7 +177,7 @@ TEST_F(BridgeTest, AStatementThatFailsAloneKeepsTheTransactionGoing) {
   ok_execute("CREATE TABLE t (n NOT NULL)");
   ok_execute("BEGIN IMMEDIATE TRANSACTION");
   ok_execute("INSERT INTO t VALUES (1)");
-  EXPECT_FALSE(bridge_.execute(kDb, "INSERT INTO t VALUES (NULL)", json::array()).ok());
+  EXPECT_FALSE(execute("INSERT INTO t VALUES (NULL)").ok());
   ok_execute("INSERT INTO t VALUES (3)");
   ok_execute("COMMIT");
   EXPECT_EQ(ok_select("SELECT n FROM t"), Json::parse(R"([{"n":1},{"n":3}])"));
@@ -190,7 +197,7 @@ TEST_F(BridgeTest, LoadingAgainRollsBackATransactionLeftOpen) {
 }
 
 TEST_F(BridgeTest, RegistryRules) {
-  EXPECT_EQ(bridge_.select("sqlite:other.db", "SELECT 1", json::array()).error(),
+  EXPECT_EQ(testing::sql_select(bridge_, "sqlite:other.db", "SELECT 1").error(),
             "database sqlite:other.db not loaded");
   EXPECT_EQ(bridge_.close("sqlite:other.db").error(), "database sqlite:other.db not loaded");
   EXPECT_EQ(bridge_.load("postgres:x").error(), "invalid connection url: postgres:x");
@@ -199,7 +206,7 @@ TEST_F(BridgeTest, RegistryRules) {
   ok_execute("CREATE TABLE t (n)");
   ok_execute("INSERT INTO t VALUES (7)");
   EXPECT_EQ(bridge_.close(kDb).value(), true);
-  EXPECT_EQ(bridge_.select(kDb, "SELECT n FROM t", json::array()).error(),
+  EXPECT_EQ(select("SELECT n FROM t").error(),
             "attempted to acquire a connection on a closed pool");
   EXPECT_EQ(bridge_.load(kDb).value(), kDb);
   EXPECT_EQ(ok_select("SELECT n FROM t"), Json::parse(R"([{"n":7}])"));
@@ -210,7 +217,7 @@ TEST_F(BridgeTest, WriteOnAFileLockedElsewhereWaitsThenFailsBusy) {
   testing::SqliteFile other(home_.app_dir() / "test.db");
   other.exec("BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);");
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(bridge_.execute(kDb, "INSERT INTO t VALUES (2)", json::array()).error(),
+  EXPECT_EQ(execute("INSERT INTO t VALUES (2)").error(),
             "error returned from database: (code: 5) database is locked");
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4500));
   other.exec("COMMIT");
@@ -226,9 +233,8 @@ TEST(BridgeMigrations, AreHandedOutOnceSoAReplacedFileIsNotMigrated) {
   testing::SqliteFile(home.database()).exec("CREATE TABLE notes (id TEXT)");
 
   ASSERT_TRUE(bridge.load("sqlite:kelvo.db").ok());
-  EXPECT_EQ(
-      bridge.select("sqlite:kelvo.db", "SELECT * FROM sync_tombstones", json::array()).error(),
-      "error returned from database: (code: 1) no such table: sync_tombstones");
+  EXPECT_EQ(testing::sql_select(bridge, "sqlite:kelvo.db", "SELECT * FROM sync_tombstones").error(),
+            "error returned from database: (code: 1) no such table: sync_tombstones");
 }
 
 }  // namespace

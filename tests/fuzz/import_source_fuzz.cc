@@ -9,6 +9,7 @@
 #include "core/app/app_descriptor.h"
 #include "core/channel/request_table.h"
 #include "core/transfer/database_copy.h"
+#include "core/transfer/import_source.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {
@@ -33,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto source = kelvo::fuzz::scratch_folder() / "source.db";
   std::ofstream(source, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  auto checked = kelvo::check_import_source(source);
-  if (!checked) {
-    if (checked.error().empty()) std::abort();  // a failure always says what failed
+  if (auto opened = kelvo::open_import_source(source); !opened) {
+    if (opened.error().empty()) std::abort();  // a failure always says what failed
     return 0;
   }
   auto imported = kelvo::import_database(app, source);

@@ -1,5 +1,6 @@
 #include "support/temp_home.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,14 @@ const AppDescriptor& kelvo_app() {
 
 Result<std::filesystem::path> app_data_dir() {
   return application_data_dir(kelvo_app().identifier);
+}
+
+std::vector<std::string> everything_below(const std::filesystem::path& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    paths.push_back(utf8_from_path(entry.path()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {

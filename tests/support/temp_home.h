@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app/app_descriptor.h"
 #include "core/base/result.h"
@@ -35,6 +36,9 @@ const AppDescriptor& kelvo_app();
 // The app's data folder below the current (temporary) home, resolved as the program resolves it;
 // the tests' SqlBridge base folder.
 Result<std::filesystem::path> app_data_dir();
+
+// Every file and folder below `root`, by path, sorted: what a refused request must leave as it was.
+std::vector<std::string> everything_below(const std::filesystem::path& root);
 
 // Writes `bytes` to `path`, creating its parent folders.
 void write_file(const std::filesystem::path& path, const std::string& bytes);

@@ -1,5 +1,6 @@
 // The real kelvo-testhost process: its start-up (ready line, status 101 failures), the order of
-// answers for one database identity, the closed pool, and its own test requests.
+// answers for one database identity, the closed pool, the page's SQL kept to its own file, and its
+// own test requests.
 #include "support/testhost_process.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "core/base/path_text.h"
 #include "core/database/migrations.h"
+#include "support/confinement_cases.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/system_errors.h"
@@ -29,6 +31,7 @@ using testing::system_error_text;
 using testing::SystemFailure;
 using testing::TempHome;
 using testing::TestHost;
+using testing::with_outside;
 
 json sql(int id, const char* request, std::string query, json values = json::array()) {
   return {{"id", id},
@@ -396,6 +399,58 @@ TEST(Testhost, MalformedRequestsAreAnsweredUnderTheirIds) {
   EXPECT_EQ(host.call(sql(6, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
 }
 
+// The confinement tables of tests/core/sql_confinement_test.cc, across the process boundary: the
+// page gets the same texts, and nothing is written.
+constexpr char kSchema[] = "SELECT type, name, sql FROM sqlite_schema ORDER BY name";
+
+class TesthostRefusedStatement : public ::testing::TestWithParam<testing::EscapeStatement> {};
+
+TEST_P(TesthostRefusedStatement, IsAnsweredWithTheEnginesTextAndWritesNothing) {
+  const testing::EscapeStatement& c = GetParam();
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  if (!c.setup.empty()) {
+    ASSERT_TRUE(host.call(sql(1, "execute", with_outside(c.setup, home))).contains("ok"));
+  }
+  const auto files = testing::everything_below(home.root());
+  const json schema = host.call(sql(2, "select", kSchema))["ok"];
+  json values = json::array();
+  for (const std::string& value : c.values) values.push_back(with_outside(value, home));
+
+  EXPECT_EQ(host.call(sql(3, "execute", with_outside(c.query, home), values)),
+            json({{"id", 3}, {"err", c.error}}));
+  EXPECT_EQ(testing::everything_below(home.root()), files);
+  EXPECT_EQ(host.call(sql(4, "select", "SELECT name FROM pragma_database_list"))["ok"],
+            json::parse(R"([{"name": "main"}])"));
+  EXPECT_EQ(host.call(sql(5, "select", kSchema))["ok"], schema);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TesthostRefusedStatement,
+                         ::testing::ValuesIn(testing::escape_statements()), testing::ByName());
+
+class TesthostRefusedIdentity : public ::testing::TestWithParam<testing::EscapeIdentity> {};
+
+TEST_P(TesthostRefusedIdentity, IsNotOpenedCreatedOrRegistered) {
+  TempHome home;
+  TestHost host;
+  ASSERT_TRUE(host.read());
+  const std::string identity = with_outside(GetParam().identity, home);
+  const auto files = testing::everything_below(home.root());
+
+  EXPECT_EQ(host.call({{"id", 1}, {"cmd", "plugin:sql|load"}, {"args", {{"db", identity}}}}),
+            json({{"id", 1}, {"err", "invalid connection url: " + identity}}));
+  EXPECT_EQ(testing::everything_below(home.root()), files);
+  EXPECT_EQ(
+      host.call({{"id", 2},
+                 {"cmd", "plugin:sql|select"},
+                 {"args", {{"db", identity}, {"query", "SELECT 1"}, {"values", json::array()}}}}),
+      json({{"id", 2}, {"err", "database " + identity + " not loaded"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TesthostRefusedIdentity,
+                         ::testing::ValuesIn(testing::escape_identities()), testing::ByName());
+
 #ifdef _WIN32
 // A path on a drive letter that names no drive (a user's removed stick, an unmapped share) is
 // refused with Windows' own text, nothing is made, and the host goes on answering.
@@ -410,7 +465,7 @@ TEST(Testhost, PathsOnAMissingDriveAreRefused) {
   TempHome home;
   TestHost host;
   ASSERT_TRUE(host.read());
-  const auto before = everything_below(home.root());
+  const auto before = testing::everything_below(home.root());
   const std::vector<std::tuple<const char*, json, std::string>> cases = {
       {"write_text_file",
        {{"destination", folder + "\\notatki.kelvo"}, {"contents", "x"}},
@@ -434,7 +489,7 @@ TEST(Testhost, PathsOnAMissingDriveAreRefused) {
               json({{"id", id}, {"err", error}}))
         << args;
   }
-  EXPECT_EQ(everything_below(home.root()), before);
+  EXPECT_EQ(testing::everything_below(home.root()), before);
   EXPECT_EQ(host.call(sql(++id, "select", "SELECT count(*) AS n FROM notes"))["ok"],
             json::parse(R"([{"n": 0}])"));
 }

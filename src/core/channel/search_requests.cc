@@ -14,11 +14,13 @@ SearchQuery read_search_query(RequestArgs& args) {
 }
 
 Result<Json> handle_search_prepare(const RequestServices& services, const DatabaseName& args) {
-  return services.bridge.search_prepare(args.db);
+  return services.bridge.with_search(args.db, [](NoteSearch& search) { return search.prepare(); });
 }
 
 Result<Json> handle_search_query(const RequestServices& services, const SearchQuery& args) {
-  return services.bridge.search_query(args.db, args.query, args.offset, args.limit);
+  return services.bridge.with_search(args.db, [&](NoteSearch& search) {
+    return search.query(args.query, args.offset, args.limit);
+  });
 }
 
 }  // namespace kelvo

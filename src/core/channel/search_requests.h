@@ -1,6 +1,7 @@
 // The search requests ("plugin:search|prepare", "plugin:search|query"): the readers of their
-// arguments and their handlers, for the request table. They run on the strand of the database they
-// name, between that database's SQL requests (see sql_bridge.h and core/search/note_search.h).
+// arguments and their handlers, which call the named database's NoteSearch
+// (SqlBridge::with_search, core/search/note_search.h), for the request table. They run on the
+// strand of the database they name, between that database's SQL requests (see sql_bridge.h).
 #pragma once
 
 #include <cstddef>

@@ -51,16 +51,6 @@ Result<Json> SqlBridge::load(std::string_view identity) {
   return Json(std::string(identity));
 }
 
-Result<Json> SqlBridge::execute(std::string_view identity, std::string_view query,
-                                const nlohmann::json& values) {
-  return with_connection(identity, [&](DatabaseConnection& c) { return c.execute(query, values); });
-}
-
-Result<Json> SqlBridge::select(std::string_view identity, std::string_view query,
-                               const nlohmann::json& values) {
-  return with_connection(identity, [&](DatabaseConnection& c) { return c.select(query, values); });
-}
-
 Result<Json> SqlBridge::close(std::string_view identity) {
   auto entry = find(identity);
   if (!entry) return Error{not_loaded(identity)};
@@ -79,31 +69,11 @@ std::vector<std::string> SqlBridge::identities() {
   return names;
 }
 
-Result<Json> SqlBridge::search_prepare(std::string_view identity) {
-  return with_search(identity, [](NoteSearch& search) { return search.prepare(); });
-}
-
-Result<Json> SqlBridge::search_query(std::string_view identity, std::string_view query,
-                                     std::size_t offset, std::size_t limit) {
-  return with_search(identity,
-                     [&](NoteSearch& search) { return search.query(query, offset, limit); });
-}
-
-template <class Run>
-Result<Json> SqlBridge::with_search(std::string_view identity, Run run) {
-  auto entry = find(identity);  // keeps the entry alive for the call
+Result<std::shared_ptr<SqlBridge::Entry>> SqlBridge::open_entry(std::string_view identity) {
+  auto entry = find(identity);
   if (!entry) return Error{not_loaded(identity)};
-  if (!entry->connection) return Error{"attempted to acquire a connection on a closed pool"};
-  if (!entry->search) entry->search.emplace(entry->connection->handle());
-  return run(*entry->search);
-}
-
-template <class Run>
-Result<Json> SqlBridge::with_connection(std::string_view identity, Run run) {
-  auto entry = find(identity);  // keeps the entry alive for the call
-  if (!entry) return Error{not_loaded(identity)};
-  if (!entry->connection) return Error{"attempted to acquire a connection on a closed pool"};
-  return run(*entry->connection);
+  if (!entry->connection) return Error{std::string(kClosedPoolError)};
+  return entry;
 }
 
 std::shared_ptr<SqlBridge::Entry> SqlBridge::find(std::string_view identity) {

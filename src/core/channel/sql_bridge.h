@@ -1,5 +1,7 @@
-// SqlBridge: the page's databases, kept open by identity ("sqlite:kelvo.db") for the whole run.
-// Migrations registered for an identity are applied the first time it is opened, once per run.
+// SqlBridge: the page's databases, kept open by identity ("sqlite:kelvo.db") for the whole run, and
+// the search of each. Migrations registered for an identity are applied the first time it is
+// opened, once per run. The request handlers reach a database through with_connection() and
+// with_search() and call the connection or the search themselves.
 //
 // Threading: the registry is guarded by a mutex, so any thread may call. A connection, however, is
 // used by whoever calls with its identity: callers must serve the requests of one identity one at a
@@ -7,12 +9,12 @@
 // close_if_open() on each identity's queue).
 #pragma once
 
+#include <concepts>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,11 @@
 
 namespace kelvo {
 
+// The answer to a request on a database that was closed and not loaded again. The page and its
+// tests match this exact text, so it must not be reworded.
+inline constexpr std::string_view kClosedPoolError =
+    "attempted to acquire a connection on a closed pool";
+
 class SqlBridge {
  public:
   using MigrationMap = std::map<std::string, std::vector<Migration>, std::less<>>;
@@ -37,12 +44,9 @@ class SqlBridge {
   // Opens (and migrates) every identity; used once at start-up, before any page request.
   Result<void> preload(const std::vector<std::string>& identities);
 
-  // Opens the identity afresh, replacing an earlier connection of it; answers the identity.
+  // Opens the identity afresh, replacing an earlier connection of it; answers the identity. Only
+  // an identity that names a file directly in the base folder is opened (database_identity.h).
   Result<Json> load(std::string_view identity);
-  Result<Json> execute(std::string_view identity, std::string_view query,
-                       const nlohmann::json& values);
-  Result<Json> select(std::string_view identity, std::string_view query,
-                      const nlohmann::json& values);
   // Closes the identity's connection; it stays registered and refuses requests until loaded again.
   Result<Json> close(std::string_view identity);
   // Closes the identity if it is registered; no failure otherwise.
@@ -50,11 +54,25 @@ class SqlBridge {
   // Every registered identity, open or closed.
   std::vector<std::string> identities();
 
-  // Search over the notes of the identity's database (note_search.h): its index lives with the
-  // connection and goes with it. Same threading as the other requests of the identity.
-  Result<Json> search_prepare(std::string_view identity);
-  Result<Json> search_query(std::string_view identity, std::string_view query, std::size_t offset,
-                            std::size_t limit);
+  // Answers `run(connection)` with the identity's open connection, or "database … not loaded" /
+  // kClosedPoolError when it has none.
+  template <std::invocable<DatabaseConnection&> Run>
+  Result<Json> with_connection(std::string_view identity, Run run) {
+    auto entry = open_entry(identity);  // keeps the entry alive for the call
+    if (!entry) return Error{entry.error()};
+    return run(*entry.value()->connection);
+  }
+
+  // The same with the search over the notes of the identity's database (note_search.h), made on
+  // first use; it lives with the connection and goes with it.
+  template <std::invocable<NoteSearch&> Run>
+  Result<Json> with_search(std::string_view identity, Run run) {
+    auto entry = open_entry(identity);  // keeps the entry alive for the call
+    if (!entry) return Error{entry.error()};
+    Entry& open = *entry.value();
+    if (!open.search) open.search.emplace(open.connection->handle());
+    return run(*open.search);
+  }
 
  private:
   // One registered identity; `connection` is empty once closed. `search`, made by the first search
@@ -67,11 +85,9 @@ class SqlBridge {
       connection.reset();
     }
   };
-  template <class Run>
-  Result<Json> with_search(std::string_view identity, Run run);
 
-  template <class Run>
-  Result<Json> with_connection(std::string_view identity, Run run);
+  // The identity's entry when its connection is open; otherwise the error text to answer.
+  Result<std::shared_ptr<Entry>> open_entry(std::string_view identity);
   std::shared_ptr<Entry> find(std::string_view identity);
   // Migrations of the identity not yet handed out; each list is handed out once.
   std::optional<std::vector<Migration>> take_migrations(std::string_view identity);

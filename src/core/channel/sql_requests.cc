@@ -17,11 +17,13 @@ Result<Json> handle_load(const RequestServices& services, const DatabaseName& ar
 }
 
 Result<Json> handle_execute(const RequestServices& services, const SqlStatement& args) {
-  return services.bridge.execute(args.db, args.query, args.values);
+  return services.bridge.with_connection(
+      args.db, [&](DatabaseConnection& db) { return db.execute(args.query, args.values); });
 }
 
 Result<Json> handle_select(const RequestServices& services, const SqlStatement& args) {
-  return services.bridge.select(args.db, args.query, args.values);
+  return services.bridge.with_connection(
+      args.db, [&](DatabaseConnection& db) { return db.select(args.query, args.values); });
 }
 
 Result<Json> handle_close(const RequestServices& services, const CloseTarget& args) {

@@ -1,6 +1,7 @@
 // The four SQL bridge requests ("plugin:sql|load", "|execute", "|select", "|close"): the readers
-// of their arguments and their handlers, for the request table. They run on the strand of the
-// database they name (one identity at a time, see sql_bridge.h).
+// of their arguments and their handlers, for the request table. Execute and select run their
+// statement on the named database's connection (SqlBridge::with_connection, database_connection.h).
+// They run on the strand of the database they name (one identity at a time, see sql_bridge.h).
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -6,6 +6,7 @@
 
 #include "core/base/path_text.h"
 #include "core/base/utf8.h"
+#include "core/database/sql_confinement.h"
 
 namespace kelvo {
 
@@ -139,6 +140,8 @@ Result<DatabaseConnection> DatabaseConnection::open(const std::filesystem::path&
   }
   auto db = open_handle(file, SQLITE_OPEN_READWRITE);
   if (!db) return Error{db.error()};
+  if (auto confined = confine_connection(db.value().get()); !confined)
+    return Error{confined.error()};
   if (sqlite3_busy_timeout(db.value().get(), 5000) != SQLITE_OK) {
     return Error{sqlite_error_text(db.value().get())};
   }

@@ -45,8 +45,8 @@ inline constexpr std::string_view kTransactionAbortedError =
 
 class DatabaseConnection {
  public:
-  // Creates the file in WAL mode when it is missing, then opens it without creation, with a busy
-  // timeout of 5000 ms and foreign keys on.
+  // Creates the file in WAL mode when it is missing, then opens it without creation, confined to
+  // that file (sql_confinement.h), with a busy timeout of 5000 ms and foreign keys on.
   static Result<DatabaseConnection> open(const std::filesystem::path& file);
 
   // [rows changed, last inserted row id]

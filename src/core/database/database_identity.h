@@ -1,6 +1,6 @@
-// How the page names a database ("sqlite:kelvo.db") and the file that name stands for, relative to
+// How the page names a database ("sqlite:kelvo.db") and the file that name stands for, directly in
 // the application data folder. The SQL bridge and the database copy both resolve it here, so they
-// always mean the same file. Stateless; any thread.
+// always mean the same file, and a page can never name a file anywhere else. Stateless; any thread.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,11 @@
 
 namespace kelvo {
 
-// "sqlite:kelvo.db" -> "kelvo.db". Nothing for an identity that is not "sqlite:<file>".
+// "sqlite:kelvo.db" -> "kelvo.db". Nothing for an identity that is not "sqlite:<name>" with a
+// plain file name: not empty; no "/", "\" or ":" (so no folder, no absolute path, no drive and no
+// "file:" URI, which SQLite would read as one); no control character (NUL among them); not ending
+// in "." or " " (".", "..", and names Windows would shorten into another); and no Windows device
+// name ("NUL", "con.db", "COM1", ...), which Windows opens as the device wherever it stands.
 std::optional<std::string_view> database_file_name(std::string_view identity);
 
 }  // namespace kelvo

@@ -130,7 +130,8 @@ Result<std::optional<std::string>> import_database(const AppDescriptor& app, con
   if (metadata_readable(database.value())) {
     if (now < std::chrono::system_clock::time_point{}) {
       return Error{
-          "Nie udało się utworzyć znacznika czasu kopii: second time provided was later than self"};
+          "Nie udało się utworzyć znacznika czasu kopii: zegar systemowy wskazuje czas sprzed 1970 "
+          "roku"};
     }
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();

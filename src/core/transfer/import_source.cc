@@ -154,10 +154,4 @@ Result<SqliteDb> open_import_source(const fs::path& source) {
   return db;
 }
 
-Result<void> check_import_source(const fs::path& source) {
-  auto opened = open_import_source(source);
-  if (!opened) return Error{opened.error()};
-  return {};
-}
-
 }  // namespace kelvo

@@ -13,11 +13,8 @@
 namespace kelvo {
 
 // The source opened read-only, its write-ahead log (when one lies beside it) included, ready to
-// be copied. Nothing is written beside a source that has no log or journal beside it, so that one
-// opens from a read-only medium.
+// be copied; or, when it may not be imported, the failure message. Nothing is written beside a
+// source that has no log or journal beside it, so that one opens from a read-only medium.
 Result<SqliteDb> open_import_source(const std::filesystem::path& source);
-
-// Nothing when `source` may be imported; otherwise the failure message.
-Result<void> check_import_source(const std::filesystem::path& source);
 
 }  // namespace kelvo

@@ -2,15 +2,15 @@
 // database stood together with what they read.
 import { beforeEach, describe, expect, test } from "vitest";
 
-import { DatabaseHandle } from "../lib/database-handle";
 import { clearDatabase, rawSelect, setColumns } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
+import { TestHost } from "../../testing/testhost";
 import { DATABASE_IDENTITY, NoteRepository } from "./note-repository";
 import { oneOwnRowSince } from "./note-session";
 import type { Note } from "./records";
 import { SharedConnection } from "./shared-connection";
 
-installTestHost();
+const host = installTestHost();
 
 const T2 = "2031-01-02T10:00:00.000Z";
 
@@ -69,11 +69,12 @@ describe("the shared connection", () => {
 });
 
 describe("change marks", () => {
-  // A second connection to the same file: its commits are what another program's would be.
+  // A second host on the same data folder: its commits are what another program's would be.
   async function writeOnAnotherConnection(note: Note) {
-    const other = await DatabaseHandle.load("sqlite:./kelvo.db");
+    const other = await TestHost.start({ dataHome: host().dataHome });
     try {
-      await other.execute("UPDATE notes SET title = 'c' WHERE id = ?", [note.id]);
+      const query = "UPDATE notes SET title = 'c' WHERE id = ?";
+      await other.call("plugin:sql|execute", { db: DATABASE_IDENTITY, query, values: [note.id] });
     } finally {
       await other.close();
     }

@@ -16,8 +16,8 @@ export class SharedConnection {
 
   /**
    * Closes every database of the bridge, not this identity alone: the host is about to copy or replace
-   * the file, which another identity ("sqlite:./kelvo.db") may name as well. The next `open` loads
-   * afresh; a failed load is passed on, as to every other caller.
+   * the file, and no connection the page opened may hold it then. The next `open` loads afresh; a
+   * failed load is passed on, as to every other caller.
    */
   async close(): Promise<void> {
     if (this.load === null) return;

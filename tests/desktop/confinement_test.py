@@ -1,6 +1,8 @@
 """What a script in the real program's page can reach, tried through WebKitWebDriver as foreign
-script in the page would: the file commands open only what a dialog answered, for the dialog's
-purpose and once. Each refusal must answer its error text and leave every file as it was.
+script in the page would: its SQL reaches no other database file and loads no code, it opens
+databases only by a plain name in the data folder, and the file commands open only what a dialog
+answered, for the dialog's purpose and once. Each refusal must answer its error text and leave every
+file as it was.
 The dialogs are answered from a file by `kelvo-automation` (KELVO_AUTOMATION_DIALOG_ANSWERS), so
 they go through the host's dialog requests exactly as a user's answer would."""
 
@@ -13,6 +15,10 @@ from webdriver_client import WebKitDriver
 
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 NOT_CHOSEN = "Ten plik nie został wybrany w oknie dialogowym Kelvo."
+DB = "sqlite:kelvo.db"
+NOT_AUTHORIZED = "error returned from database: (code: 23) not authorized"
+DENIED = "error returned from database: (code: 23) authorization denied"
+NO_LOAD = "error returned from database: (code: 1) not authorized to use function: load_extension"
 
 
 def snapshot(folder):
@@ -41,6 +47,45 @@ class ConfinementTest(unittest.TestCase):
 
     def path(self, name):
         return str(self.files / name)
+
+    def sql(self, kind, query, values=()):
+        return self.session.invoke(f"plugin:sql|{kind}",
+                                   {"db": DB, "query": query, "values": list(values)})
+
+    def test_statements_reach_no_other_file_and_load_no_code(self):
+        outside = self.path("outside.db")
+        schema = self.sql("select", "SELECT type, name, sql FROM sqlite_schema ORDER BY name")
+        before = snapshot(self.files)
+        for query, values, error in [
+            (f"ATTACH DATABASE '{outside}' AS other", [], NOT_AUTHORIZED),
+            (f"aTtAcH '{outside}' aS other", [], NOT_AUTHORIZED),
+            ("ATTACH ? AS other", [outside], NOT_AUTHORIZED),
+            (f"ATTACH 'file:{outside}?mode=rwc' AS other", [], NOT_AUTHORIZED),
+            ("DETACH DATABASE main", [], NOT_AUTHORIZED),
+            (f"VACUUM INTO '{outside}'", [], DENIED),
+            ("vacuum main into ?", [outside], DENIED),
+            (f"SELECT load_extension('{outside}')", [], NO_LOAD),
+        ]:
+            with self.subTest(query=query):
+                self.assertEqual(self.sql("execute", query, values), {"error": error})
+        self.assertEqual(snapshot(self.files), before)
+        self.assertEqual(self.sql("select", "SELECT name FROM pragma_database_list"),
+                         {"ok": [{"name": "main"}]})
+        self.assertEqual(
+            self.sql("select", "SELECT type, name, sql FROM sqlite_schema ORDER BY name"), schema)
+
+    def test_databases_open_only_by_a_plain_name_in_the_data_folder(self):
+        before = snapshot(self.files)
+        data_before = sorted(path.name for path in self.home.data_dir.iterdir())
+        for identity in ["sqlite:", "sqlite:..", "sqlite:../outside.db", "sqlite:sub/kelvo.db",
+                         "sqlite:..\\outside.db", f"sqlite:{self.path('outside.db')}",
+                         "sqlite:file:outside.db?mode=rwc", "sqlite:outside\u0000.db"]:
+            with self.subTest(identity=identity):
+                self.assertEqual(self.session.invoke("plugin:sql|load", {"db": identity}),
+                                 {"error": f"invalid connection url: {identity}"})
+        self.assertEqual(snapshot(self.files), before)
+        self.assertEqual(sorted(path.name for path in self.home.data_dir.iterdir()), data_before)
+        self.assertEqual(list(self.home.root.glob("**/outside*")), [])
 
     def test_file_commands_without_a_dialog_reach_nothing(self):
         autostart = self.files / ".config" / "autostart" / "kelvo.desktop"

@@ -52,14 +52,6 @@ void choose_for(TestHost& host, int id, const std::string& command, const json& 
             json({{"id", id}, {"ok", path}}));
 }
 
-// Every file and folder below the home, by path; what a refused request must leave as it was.
-std::vector<std::string> everything_below(const std::filesystem::path& root) {
-  std::vector<std::string> paths;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-    paths.push_back(utf8_from_path(entry.path()));
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 TEST(Testhost, AnnouncesReadyAndExitsZeroAtEndOfInput) {
   TempHome home;
@@ -349,7 +341,7 @@ TEST(Testhost, FileCommandsReachOnlyWhatADialogChose) {
       {save(""), {{"ok", ""}}},
       {write(""), refused},
   };
-  const auto before = everything_below(home.root());
+  const auto before = testing::everything_below(home.root());
   int id = 0;
   for (const auto& [step, answer] : steps) {
     ++id;
@@ -364,7 +356,7 @@ TEST(Testhost, FileCommandsReachOnlyWhatADialogChose) {
     expected["id"] = id;
     EXPECT_EQ(host.call(request), expected) << step;
   }
-  EXPECT_EQ(everything_below(home.root()), before);
+  EXPECT_EQ(testing::everything_below(home.root()), before);
   EXPECT_EQ(testing::read_file(home.root() / "chosen.kelvo"), "wybrany");
   EXPECT_EQ(testing::read_file(home.root() / "other.kelvo"), "inny");
   EXPECT_EQ(testing::read_file(home.root() / "box" / "inside.kelvo"), "w środku");

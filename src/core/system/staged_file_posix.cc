@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "core/system/file_descriptor_posix.h"
 #include "core/system/file_io.h"
@@ -17,7 +18,9 @@ struct StagedFile::Claim {
   FileDescriptor file;
 };
 
-void StagedFile::ReleaseClaim::operator()(Claim* claim) const { delete claim; }
+void StagedFile::ReleaseClaim::operator()(Claim* claim) const {
+  std::default_delete<Claim>()(claim);
+}
 
 namespace {
 
@@ -59,7 +62,7 @@ Result<StagedFile::ClaimHandle> StagedFile::claim_new_file(const fs::path& path)
   // which then leaves the file alone, so the copy goes on unlocked there.
   if (!try_lock(file.get()) && errno == EWOULDBLOCK) return ClaimHandle();
   if (!still_named(path, file.get())) return ClaimHandle();
-  return ClaimHandle(new Claim{std::move(file)});
+  return ClaimHandle(std::make_unique<Claim>(std::move(file)).release());
 }
 
 void StagedFile::remove_if_abandoned(const fs::path& path) {

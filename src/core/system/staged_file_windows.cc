@@ -1,4 +1,6 @@
 // staged_file.h on Windows: CREATE_NEW, LockFileEx, FlushFileBuffers and a write-through rename.
+#include <memory>
+
 #include "core/system/file_handle_windows.h"
 #include "core/system/staged_file.h"
 
@@ -8,7 +10,9 @@ struct StagedFile::Claim {
   FileHandle file;
 };
 
-void StagedFile::ReleaseClaim::operator()(Claim* claim) const { delete claim; }
+void StagedFile::ReleaseClaim::operator()(Claim* claim) const {
+  std::default_delete<Claim>()(claim);
+}
 
 namespace {
 
@@ -58,7 +62,7 @@ Result<StagedFile::ClaimHandle> StagedFile::claim_new_file(const fs::path& path)
   // either and leaves it alone, so the copy goes on unlocked there.
   if (!try_lock(file.get()) && ::GetLastError() == ERROR_LOCK_VIOLATION) return ClaimHandle();
   if (!still_named(path, file.get())) return ClaimHandle();
-  return ClaimHandle(new Claim{std::move(file)});
+  return ClaimHandle(std::make_unique<Claim>(std::move(file)).release());
 }
 
 void StagedFile::remove_if_abandoned(const fs::path& path) {

@@ -22,6 +22,7 @@ const DETAILS = 9;
 const TOMBSTONES = 1_000;
 const RUNS = 5;
 const STAMP = "2026-03-01T10:00:00.000Z";
+const NO_REFUSALS = { badFields: 0, outsideTree: 0, fromFuture: 0 };
 
 installTestHost();
 
@@ -126,7 +127,14 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
     const [empty, added] = await timed(() =>
       repo.mergeSyncData(parseExchangeFile(text)),
     );
-    expect(added).toEqual({ added: notes, updated: 0, deleted: 0, skipped: 0 });
+    expect(added).toEqual({
+      added: notes,
+      updated: 0,
+      deleted: 0,
+      skipped: 0,
+      refused: 0,
+      refusals: NO_REFUSALS,
+    });
     const [same, skipped] = await timed(() =>
       repo.mergeSyncData(parseExchangeFile(text)),
     );
@@ -135,6 +143,8 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
       updated: 0,
       deleted: 0,
       skipped: notes,
+      refused: 0,
+      refusals: NO_REFUSALS,
     });
     intoEmpty.push(empty);
     intoSame.push(same);

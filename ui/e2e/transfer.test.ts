@@ -12,8 +12,8 @@ import type { DialogAnswer } from "../testing/testhost";
 const DB = "sqlite:kelvo.db";
 const PROJECT = "10000000-0000-4000-8000-000000000001";
 const DETAIL = "20000000-0000-4000-8000-000000000001";
-const T1 = "2031-01-01T10:00:00.000Z";
-const T2 = "2031-01-02T10:00:00.000Z";
+const T1 = "2021-01-01T10:00:00.000Z";
+const T2 = "2021-01-02T10:00:00.000Z";
 
 const EXCHANGE_FILTER = { name: "Plik wymiany Kelvo", extensions: ["kelvo", "json"] };
 const RELOAD = "\n\nAplikacja odświeży teraz widok.";
@@ -60,7 +60,7 @@ const projectTitles = (kelvo: Kelvo) => kelvo.page.locator(".row-title-button").
 const detailTitles = (kelvo: Kelvo) => kelvo.page.locator(".detail-title-button").allTextContents();
 
 const rows = async (kelvo: Kelvo) => ({
-  notes: await kelvo.host.call("plugin:sql|select", {
+  notes: await kelvo.host.call<Record<string, unknown>[]>("plugin:sql|select", {
     db: DB,
     query: "SELECT * FROM notes ORDER BY id",
     values: [],
@@ -126,23 +126,10 @@ describe("the exchange file", () => {
       JSON.stringify({ app: "Notatnik", schemaVersion: 1, notes: [], tombstones: [] }),
     ],
     [
-      "a note the database refuses",
-      JSON.stringify({
-        app: "Kelvo",
-        schemaVersion: 1,
-        notes: [{ id: "x", parentId: null, title: "t", body: "", sortOrder: 1, status: "gone" }],
-        tombstones: [{ noteId: PROJECT, deletedAt: T2 }],
-      }),
-    ],
-    [
       "50 MB cut short",
       `{"app": "Kelvo", "schemaVersion": 1, "notes": [{"title": "${"x".repeat(50 * 1024 * 1024)}`,
     ],
     ["arrays nested 10,000 deep", `${"[".repeat(10_000)}${"]".repeat(10_000)}`],
-    [
-      "a title nested 10,000 deep",
-      `{"app": "Kelvo", "schemaVersion": 1, "tombstones": [], "notes": [{"id": "x", "parentId": null, "title": ${"[".repeat(10_000)}${"]".repeat(10_000)}, "body": "", "sortOrder": 1, "status": "active", "createdAt": "${T1}", "updatedAt": "${T1}", "completedAt": null, "archivedAt": null}]}`,
-    ],
     [
       "bytes that are not UTF-8",
       Buffer.from(
@@ -168,6 +155,69 @@ describe("the exchange file", () => {
     // The carried message goes to the diagnostic log, never into the box.
     // The log line reaches the test by another road than the message box, sometimes after it.
     await expect.poll(() => kelvo.pageErrors).toEqual([expect.stringMatching(/^Kelvo: .+/) as string]);
+  });
+});
+
+describe("an exchange file with records the merge refuses", () => {
+  const NEW_PROJECT = "10000000-0000-4000-8000-000000000002";
+  const record = (id: string, fields: Record<string, unknown>) => ({
+    id,
+    parentId: null,
+    title: "Nowy projekt",
+    body: "",
+    sortOrder: 2,
+    status: "active",
+    createdAt: T2,
+    updatedAt: T2,
+    completedAt: null,
+    archivedAt: null,
+    ...fields,
+  });
+  const exchangeFile = (notes: unknown[]) =>
+    JSON.stringify({ app: "Kelvo", schemaVersion: 1, notes, tombstones: [] });
+
+  test.each([
+    [
+      "one of each fault beside a good project",
+      exchangeFile([
+        record(NEW_PROJECT, {}),
+        // A newer copy of the local project with a status the database would refuse.
+        record(PROJECT, { status: "gone" }),
+        // A newer copy of the local detail as its own parent.
+        record(DETAIL, { parentId: DETAIL, updatedAt: "2021-01-03T10:00:00.000Z" }),
+        record("10000000-0000-4000-8000-000000000003", { updatedAt: "9999-12-31T23:59:59.999Z" }),
+      ]),
+      "Dodano: 1, zaktualizowano: 0, usunięto: 0, pominięto: 0. Odrzucono: 3 (błędne pola: 1, poza drzewem projektów: 1, czas z przyszłości: 1).",
+      ["Przeprowadzka", "Nowy projekt"],
+    ],
+    [
+      "a title nested 10,000 deep",
+      exchangeFile([record(NEW_PROJECT, {})]).replace(
+        '"title":"Nowy projekt"',
+        `"title":${"[".repeat(10_000)}${"]".repeat(10_000)}`,
+      ),
+      "Dodano: 0, zaktualizowano: 0, usunięto: 0, pominięto: 0. Odrzucono: 1 (błędne pola: 1, poza drzewem projektów: 0, czas z przyszłości: 0).",
+      ["Przeprowadzka"],
+    ],
+  ])("(%s) merges the rest, says what it refused and reloads", async (_, contents, counts, projects) => {
+    const file = path.join(await scratchFolder(), "obcy.kelvo");
+    await writeFile(file, contents);
+    const kelvo = await startKelvo({ dialogs: [file] });
+    await seed(kelvo);
+    const before = await rows(kelvo);
+    const reloaded = await markPage(kelvo);
+
+    await choose(kelvo, "Importuj i scal dane");
+    await expect.poll(() => messages(kelvo)).toEqual([`Scalanie zakończone. ${counts}${RELOAD}`]);
+    await expect.poll(reloaded).toBe(true);
+    await expect.poll(() => projectTitles(kelvo)).toEqual(projects);
+    await kelvo.page.getByRole("button", { name: "Przeprowadzka" }).click();
+    await expect.poll(() => detailTitles(kelvo)).toEqual(["Kartony"]);
+    // The local notes are as they were; only the good project came in.
+    const after = await rows(kelvo);
+    expect(after.tombstones).toEqual(before.tombstones);
+    expect(after.notes.filter((row) => row.id !== NEW_PROJECT)).toEqual(before.notes);
+    expect(kelvo.pageErrors).toEqual([]);
   });
 });
 

@@ -1,15 +1,18 @@
 // Fuzzing of the exchange file's road into the database: any text as the file's content, and
-// Kelvo-shaped documents whose members hold anything (wrong types, huge numbers, lone surrogates,
-// deep nesting), parsed and merged into the real host's scratch database. Either the parse or the
-// merge fails and the database is as it was, or the merge succeeds, counts each note once and
-// leaves the database whole. Property-based (fast-check) rather than byte mutation: structured
+// Kelvo-shaped documents of records as an export writes them, placed anywhere among a few notes, and
+// of records whose members hold anything (wrong types, huge numbers, lone surrogates, deep nesting),
+// parsed and merged into the real host's scratch database. Either the parse fails, or the merge
+// succeeds, counts each note once (taken or refused) and leaves the database whole: every note a
+// project or a detail of one, each column of the kind an export writes. Property-based (fast-check) rather than byte mutation: structured
 // documents reach the merge, where mutated bytes would mostly stop at the JSON parser.
 // Run by scripts/fuzz with KELVO_FUZZ_SECONDS as its time budget; not part of the page suite.
 import fc from "fast-check";
 import { beforeAll, expect, test } from "vitest";
 
-import { clearDatabase, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
+import { clearDatabase, rawExecute, rawSelect } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
+import { checkTombstone, latestAcceptedTime } from "./exchange-records";
+import type { SyncData } from "./merge-sync-data";
 import { NoteRepository } from "./note-repository";
 import { parseExchangeFile } from "./parse-exchange-file";
 
@@ -18,9 +21,10 @@ installTestHost();
 const SECONDS = Number(process.env.KELVO_FUZZ_SECONDS ?? "60");
 const PROJECT = "10000000-0000-4000-8000-000000000001";
 const DETAIL = "20000000-0000-4000-8000-000000000001";
-const IDS = [PROJECT, "10000000-0000-4000-8000-000000000002", DETAIL];
-const TIME = "2031-01-02T10:00:00.000Z";
-const TIMES = ["2031-01-01T10:00:00.000Z", TIME, "2031-01-03T10:00:00.000Z"];
+const IDS = [PROJECT, "10000000-0000-4000-8000-000000000002", DETAIL, "30000000-0000-4000-8000-000000000001"];
+// Past for any clock the fuzzing meets, but for the last, which is always far ahead.
+const TIME = "2021-01-02T10:00:00.000Z";
+const TIMES = ["2021-01-01T10:00:00.000Z", TIME, "2021-01-03T10:00:00.000Z", "9999-01-01T00:00:00.000Z"];
 
 /** Arrays nested `depth` deep, as text. */
 const nestedText = (depth: number) => "[".repeat(depth) + "]".repeat(depth);
@@ -44,21 +48,31 @@ function member<T>(plausible: fc.Arbitrary<T>): fc.Arbitrary<unknown> {
   );
 }
 
-const noteArbitrary = fc.record(
-  {
-    id: member(fc.constantFrom(...IDS)),
-    parentId: member(fc.constantFrom(null, ...IDS)),
-    title: member(fc.string()),
-    body: member(fc.string({ unit: "grapheme" })),
-    sortOrder: member(fc.integer({ min: -5, max: 5 })),
-    status: member(fc.constantFrom("active", "completed", "archived")),
-    createdAt: member(fc.constantFrom(...TIMES)),
-    updatedAt: member(fc.constantFrom(...TIMES)),
-    completedAt: member(fc.constantFrom(null, ...TIMES)),
-    archivedAt: member(fc.constantFrom(null, ...TIMES)),
-  },
-  { requiredKeys: ["id", "title", "updatedAt"] },
+/** The members of a note as an export writes them. */
+const exportedNote = {
+  id: fc.constantFrom(...IDS),
+  parentId: fc.constantFrom(null, ...IDS),
+  title: fc.string(),
+  body: fc.string({ unit: "grapheme" }),
+  sortOrder: fc.integer({ min: -5, max: 5 }),
+  status: fc.constantFrom("active", "completed", "archived"),
+  createdAt: fc.constantFrom(...TIMES),
+  updatedAt: fc.constantFrom(...TIMES),
+  completedAt: fc.constantFrom(null, ...TIMES),
+  archivedAt: fc.constantFrom(null, ...TIMES),
+};
+const exportedTombstone = { noteId: fc.constantFrom(...IDS), deletedAt: fc.constantFrom(...TIMES) };
+
+/** Each member mostly plausible, sometimes anything at all. */
+const fuzzed = (members: Record<string, fc.Arbitrary<unknown>>) =>
+  Object.fromEntries(Object.entries(members).map(([key, plausible]) => [key, member(plausible)]));
+
+// Records of the kinds an export writes reach the merge's rules; fuzzed ones are nearly all refused.
+const noteArbitrary = fc.oneof(
+  fc.record(exportedNote),
+  fc.record(fuzzed(exportedNote), { requiredKeys: ["id", "title", "updatedAt"] }),
 );
+const tombstoneArbitrary = fc.oneof(fc.record(exportedTombstone), fc.record(fuzzed(exportedTombstone)));
 
 const documentText = fc.oneof(
   { weight: 1, arbitrary: fc.string({ unit: "binary" }) },
@@ -71,13 +85,7 @@ const documentText = fc.oneof(
         app: member(fc.constant("Kelvo")),
         schemaVersion: member(fc.constant(1)),
         notes: fc.array(noteArbitrary, { maxLength: 6 }),
-        tombstones: fc.array(
-          fc.record({
-            noteId: member(fc.constantFrom(...IDS)),
-            deletedAt: member(fc.constantFrom(...TIMES)),
-          }),
-          { maxLength: 3 },
-        ),
+        tombstones: fc.array(tombstoneArbitrary, { maxLength: 3 }),
       })
       .map((document) => withDeepValues(JSON.stringify(document))),
   },
@@ -100,23 +108,35 @@ beforeAll(async () => {
   }
 });
 
+/** Notes that no view shows, or with a column of a kind an export never writes. */
+const STRAY_NOTES = `SELECT child.id FROM notes child LEFT JOIN notes parent ON parent.id = child.parent_id
+  WHERE (child.parent_id IS NOT NULL AND (parent.id IS NULL OR parent.parent_id IS NOT NULL))
+    OR typeof(child.title) <> 'text' OR typeof(child.body) <> 'text' OR typeof(child.sort_order) <> 'integer'
+    OR length(child.id) <> 36 OR length(child.created_at) <> 24 OR length(child.updated_at) <> 24
+    OR length(coalesce(child.completed_at, child.created_at)) <> 24
+    OR length(coalesce(child.archived_at, child.created_at)) <> 24`;
+
 test(
-  "any exchange file merges whole or changes nothing",
+  "any exchange file that parses merges whole, counting each note once, and leaves no stray note",
   async () => {
     await fc.assert(
       fc.asyncProperty(documentText, async (text) => {
-        const before = await snapshot();
-        let notes: number;
-        let summary;
+        let data: SyncData;
         try {
-          const data = parseExchangeFile(text);
-          notes = data.notes.length;
-          summary = await repo.mergeSyncData(data);
+          data = parseExchangeFile(text);
         } catch {
-          expect(await snapshot()).toEqual(before);
           return;
         }
-        expect(summary.added + summary.updated + summary.skipped).toBe(notes);
+        const summary = await repo.mergeSyncData(data);
+        // Deletion records count nowhere but among the refused ones.
+        const latest = latestAcceptedTime(new Date());
+        const refusedTombstones = data.tombstones.filter(
+          (tombstone) => typeof checkTombstone(tombstone, latest) === "string",
+        ).length;
+        expect(summary.added + summary.updated + summary.skipped + summary.refused - refusedTombstones).toBe(
+          data.notes.length,
+        );
+        expect(await rawSelect(STRAY_NOTES)).toEqual([]);
         expect(await rawSelect("PRAGMA integrity_check")).toEqual([{ integrity_check: "ok" }]);
       }),
       { interruptAfterTimeLimit: SECONDS * 1000, numRuns: Number.MAX_SAFE_INTEGER },

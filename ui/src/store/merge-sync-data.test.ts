@@ -1,5 +1,5 @@
-// The merge against the real host and a real SQLite file: its rules, its counters, and that it
-// commits whole or not at all.
+// The merge against the real host and a real SQLite file: its rules, its counters, the records it
+// refuses, and that it commits whole or not at all.
 import { beforeEach, describe, expect, test } from "vitest";
 
 import { clearDatabase, openSession, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
@@ -7,16 +7,18 @@ import { installTestHost } from "../../testing/install-test-host";
 import { buildExchangeFile, serializeExchangeFile } from "./exchange-file";
 import { parseExchangeFile } from "./parse-exchange-file";
 import { archiveNote, toggleCompletion } from "./lifecycle";
-import type { MergeSummary } from "./merge-sync-data";
+import type { Refusal } from "./exchange-records";
+import { mergeSyncData, type MergeSummary, type SyncData } from "./merge-sync-data";
 import { NoteRepository } from "./note-repository";
 import type { NoteSession } from "./note-session";
 import type { Note, Tombstone } from "./records";
 
 installTestHost();
 
-const T1 = "2031-01-01T10:00:00.000Z";
-const T2 = "2031-01-02T10:00:00.000Z";
-const T3 = "2031-01-03T10:00:00.000Z";
+// Long past for any clock the tests meet; the tests of times ahead bring a clock of their own.
+const T1 = "2021-01-01T10:00:00.000Z";
+const T2 = "2021-01-02T10:00:00.000Z";
+const T3 = "2021-01-03T10:00:00.000Z";
 
 const P = "10000000-0000-4000-8000-000000000001";
 const Q = "10000000-0000-4000-8000-000000000002";
@@ -81,12 +83,20 @@ async function seed(notes: Note[], tombstones: Tombstone[] = []): Promise<void> 
   }
 }
 
-const summary = (added: number, updated: number, deleted: number, skipped: number): MergeSummary => ({
-  added,
-  updated,
-  deleted,
-  skipped,
-});
+function summary(
+  added: number,
+  updated: number,
+  deleted: number,
+  skipped: number,
+  refusals: Partial<Record<Refusal, number>> = {},
+): MergeSummary {
+  const counts = { badFields: 0, outsideTree: 0, fromFuture: 0, ...refusals };
+  const refused = counts.badFields + counts.outsideTree + counts.fromFuture;
+  return { added, updated, deleted, skipped, refused, refusals: counts };
+}
+
+/** A record as it comes out of a file: members set to undefined are not there at all. */
+const fromFile = (record: unknown): unknown => JSON.parse(JSON.stringify(record)) as unknown;
 
 async function updatedAtOf(id: string): Promise<string | undefined> {
   return (await session.getNote(id))?.updatedAt;
@@ -117,6 +127,30 @@ describe("properties of the merge", () => {
     expect(await snapshot()).toEqual(before);
   });
 
+  test("an export of an installation that went its own way merges here in full, nothing refused", async () => {
+    // Both installations hold the same notes from an earlier exchange; then each changed some.
+    const shared = [note(P, T1), note(D, T1, { parentId: P }), note(E, T1, { parentId: P }), note(Q, T1)];
+    await seed([...shared, note(X, T1, { parentId: Q })]);
+    await session.updateNoteText(D, { title: "Okna i parapety", body: "Zmierzyć" }, T3);
+    await archiveNote(session, Q, T3);
+    await session.deletePermanently(note(E, T1, { parentId: P }));
+    const garden = await session.createNote(null, "Ogród");
+    await session.createNote(garden.id, "Trawnik");
+    const theirs = await session.listAllForSync();
+    const file = await exportedData();
+
+    await clearDatabase();
+    await seed([...shared, note(X, T1, { parentId: Q })]);
+    await session.updateNoteText(P, { title: "Dom", body: "" }, T2);
+    await session.updateNoteText(D, { title: "Okna", body: "" }, T2);
+    await session.createNote(P, "Dach");
+    // Theirs: P skipped (ours is newer); D, Q and X updated; the garden and its detail added; E deleted.
+    expect(await repo.mergeSyncData(file)).toEqual(summary(2, 3, 1, 1));
+    for (const kept of theirs.filter(({ id }) => id !== P)) expect(await session.getNote(kept.id)).toEqual(kept);
+    expect(await session.getNote(E)).toBeNull();
+    expect((await session.listChildren(P)).map(({ title }) => title)).toEqual(["Okna i parapety", "Dach"]);
+  });
+
   test("merging the same file a second time changes nothing", async () => {
     const project = await session.createNote(null, "Projekt");
     await session.createNote(project.id, "Detal");
@@ -130,22 +164,33 @@ describe("properties of the merge", () => {
   });
 
   test.each([
-    ["a status the database refuses", note(Q, T2, { status: "lost" as Note["status"] }), /CHECK constraint/],
-    ["a detail whose project is nowhere", note(Q, T2, { parentId: X }), /FOREIGN KEY constraint/],
-    ["a missing title", { ...note(Q, T2), title: undefined as unknown as string }, /NOT NULL constraint/],
-  ])("a statement failing half way (%s) leaves both tables as they were", async (_, bad, error) => {
-    await seed([note(P, T1), note(D, T1, { parentId: P, title: "stays" }), note(R, T1)], [tombstone(X, T1)]);
-    const before = await snapshot();
+    ["inserting a new note", "INSERT", note(Q, T2, { title: "fails" })],
+    ["replacing a local note", "UPDATE", note(R, T3, { title: "fails" })],
+  ])("a statement failing half way (%s) leaves both tables as they were", async (_, event, failing) => {
+    // As a busy database or a constraint the checks do not know would: the statement fails and the
+    // transaction stays open for the rollback.
+    await rawExecute(
+      `CREATE TRIGGER fails BEFORE ${event} ON notes WHEN NEW.title = 'fails' BEGIN SELECT RAISE(ABORT, 'refused by a trigger'); END`,
+    );
+    try {
+      await seed(
+        [note(P, T1), note(D, T1, { parentId: P, title: "stays" }), note(R, T1)],
+        [tombstone(X, T1)],
+      );
+      const before = await snapshot();
 
-    // Around the failing write: a deletion, a stored tombstone, an update and an insert.
-    const data = {
-      tombstones: [tombstone(R, T2), tombstone(X, T3)],
-      notes: [note(D, T3, { parentId: P, title: "changed" }), bad, note(E, T3, { parentId: P })],
-    };
-    await expect(repo.mergeSyncData(data)).rejects.toMatch(error);
-    expect(await snapshot()).toEqual(before);
-    // The transaction is over: later operations run as usual.
-    expect((await session.createNote(null, "next")).title).toBe("next");
+      // Around the failing write: a deletion, a stored tombstone, an update and an insert.
+      const data = {
+        tombstones: [tombstone(P, T2), tombstone(X, T3)],
+        notes: [note(D, T3, { parentId: R, title: "changed" }), failing, note(E, T3, { parentId: R })],
+      };
+      await expect(repo.mergeSyncData(data)).rejects.toMatch(/refused by a trigger/);
+      expect(await snapshot()).toEqual(before);
+      // The transaction is over: later operations run as usual.
+      expect((await session.createNote(null, "next")).title).toBe("next");
+    } finally {
+      await rawExecute("DROP TRIGGER fails");
+    }
   });
 
   test("when the database itself ends the transaction half way, the writes already sent after that keep nothing", async () => {
@@ -170,26 +215,6 @@ describe("properties of the merge", () => {
     } finally {
       await rawExecute("DROP TRIGGER disk_full");
     }
-  });
-
-  test("a note whose parent comes only later in the merge fails it, even among other new notes", async () => {
-    // Sorted by parent, F's parent M (a detail of P, as another installation might nest) comes after F.
-    const M = "05000000-0000-4000-8000-000000000001";
-    const F = "06000000-0000-4000-8000-000000000001";
-    const data = {
-      notes: [note(P, T1), note(M, T1, { parentId: P }), note(F, T1, { parentId: M })],
-      tombstones: [],
-    };
-    await expect(repo.mergeSyncData(data)).rejects.toMatch(/FOREIGN KEY constraint/);
-    expect(await snapshot()).toEqual({ notes: [], tombstones: [] });
-  });
-
-  test("an element that is no record at all fails the merge before anything is kept", async () => {
-    await seed([note(P, T1)]);
-    const before = await snapshot();
-    const data = { notes: [note(Q, T2), null as unknown as Note], tombstones: [tombstone(P, T2)] };
-    await expect(repo.mergeSyncData(data)).rejects.toThrow(TypeError);
-    expect(await snapshot()).toEqual(before);
   });
 
   test("progress counts every record of the file once, rising to the total", async () => {
@@ -325,5 +350,288 @@ describe("notes of the file", () => {
     await seed([note(P, T1)]);
     expect(await repo.mergeSyncData({ notes: [], tombstones: [] })).toEqual(summary(0, 0, 0, 0));
     expect(await updatedAtOf(P)).toBe(T1);
+  });
+});
+
+describe("records refused for their fields", () => {
+  // Each would change the local notes if taken: a newer copy of the local project P, a new note, or a
+  // deletion of P. The file also brings a good new project, which is merged all the same.
+  const local = () => seed([note(P, T1), note(D, T1, { parentId: P })], [tombstone(X, T1)]);
+  const good = note(Q, T2);
+  const newer = (fields: Record<string, unknown>) =>
+    fromFile({ ...note(P, T2, { title: "changed" }), ...fields });
+
+  /** The database after merging only the good record. */
+  async function mergedGoodOnly() {
+    await local();
+    await repo.mergeSyncData({ notes: [good], tombstones: [] });
+    const merged = await snapshot();
+    await clearDatabase();
+    return merged;
+  }
+
+  test.each([
+    ["an id that is no UUID", newer({ id: "not-a-uuid" })],
+    ["an id in upper case", newer({ id: R.toUpperCase().replace("1", "A") })],
+    ["an id without hyphens", newer({ id: R.replaceAll("-", "") })],
+    ["an id as a number", newer({ id: 12345 })],
+    ["no id", newer({ id: undefined })],
+    ["an empty parentId", newer({ parentId: "" })],
+    ["a parentId that is no UUID", newer({ parentId: "projekt" })],
+    ["no parentId", newer({ parentId: undefined })],
+    ["a title as a number", newer({ title: 12345 })],
+    ["no title", newer({ title: undefined })],
+    ["a title with half a surrogate pair", newer({ title: "Okna \ud83d" })],
+    ["a body as null", newer({ body: null })],
+    ["a sortOrder as text", newer({ sortOrder: "abc" })],
+    ["a sortOrder as a numeral", newer({ sortOrder: "2" })],
+    ["a fractional sortOrder", newer({ sortOrder: 1.5 })],
+    ["a sortOrder past the safe integers", newer({ sortOrder: 2 ** 53 })],
+    ["another status", newer({ status: "lost" })],
+    ["a status in other letter case", newer({ status: "Active" })],
+    ["an updatedAt that is no time", newer({ updatedAt: "jutro" })],
+    ["an updatedAt without milliseconds", newer({ updatedAt: "2021-01-02T10:00:00Z" })],
+    ["an updatedAt with an offset", newer({ updatedAt: "2021-01-02T10:00:00.000+00:00" })],
+    ["an updatedAt on a day the calendar lacks", newer({ updatedAt: "2021-02-29T10:00:00.000Z" })],
+    ["an updatedAt on 31 April", newer({ updatedAt: "2021-04-31T10:00:00.000Z" })],
+    [
+      "a createdAt on 29 February of a century not divisible by 400",
+      newer({ createdAt: "1900-02-29T10:00:00.000Z" }),
+    ],
+    ["an updatedAt at 24 o'clock", newer({ updatedAt: "2021-01-02T24:00:00.000Z" })],
+    ["an updatedAt as a number", newer({ updatedAt: Date.parse(T2) })],
+    ["an updatedAt as null", newer({ updatedAt: null })],
+    ["a createdAt in lower case", newer({ createdAt: T1.toLowerCase() })],
+    ["a completedAt as empty text", newer({ completedAt: "" })],
+    ["no archivedAt", newer({ archivedAt: undefined })],
+    ["an element that is null", null],
+    ["an element that is a number", 7],
+    ["an element that is an array", [P]],
+  ])("a note with %s is refused, counted and changes nothing", async (_, bad) => {
+    const expected = await mergedGoodOnly();
+    await local();
+    expect(await repo.mergeSyncData({ notes: [bad, good], tombstones: [] })).toEqual(
+      summary(1, 0, 0, 0, { badFields: 1 }),
+    );
+    expect(await snapshot()).toEqual(expected);
+  });
+
+  test.each([
+    ["a noteId that is no UUID", { noteId: "not-a-uuid", deletedAt: T3 }],
+    ["a noteId in upper case", { noteId: P.toUpperCase().replace("1", "A"), deletedAt: T3 }],
+    ["no noteId", { deletedAt: T3 }],
+    ["a deletedAt that is no time", { noteId: P, deletedAt: "jutro" }],
+    ["a deletedAt without milliseconds", { noteId: P, deletedAt: "2021-01-03T10:00:00Z" }],
+    ["no deletedAt", { noteId: P }],
+    ["a deletedAt as null", { noteId: P, deletedAt: null }],
+    ["an element that is text", P],
+  ])("a tombstone with %s is refused, counted, neither stored nor deleting", async (_, bad) => {
+    const expected = await mergedGoodOnly();
+    await local();
+    const data: SyncData = { notes: [good], tombstones: [tombstone(X, T1), bad] };
+    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 0, { badFields: 1 }));
+    expect(await snapshot()).toEqual(expected);
+  });
+
+  test.each([
+    ["an id of another UUID version", { id: "6ba7b810-9dad-11d1-80b4-00c04fd430c8" }],
+    ["an empty title and body", { title: "", body: "" }],
+    ["a sortOrder of 0", { sortOrder: 0 }],
+    ["a negative sortOrder", { sortOrder: -3 }],
+    ["the largest safe sortOrder", { sortOrder: Number.MAX_SAFE_INTEGER }],
+    ["a leap day", { createdAt: "2020-02-29T23:59:59.999Z" }],
+    ["the leap day of a century divisible by 400", { createdAt: "2000-02-29T00:00:00.000Z" }],
+    ["the times of an archived note", { status: "archived", completedAt: T1, archivedAt: T2 }],
+  ])("a note with %s is of the kinds an export writes and is added as it is", async (_, fields) => {
+    const kept = note(Q, T2, fields as Partial<Note>);
+    expect(await repo.mergeSyncData({ notes: [kept], tombstones: [] })).toEqual(summary(1, 0, 0, 0));
+    expect(await session.getNote(kept.id)).toEqual(kept);
+  });
+
+  test("members beyond the ten are ignored", async () => {
+    const data = { notes: [{ ...note(Q, T2), parentTitle: "x", extra: [1] }], tombstones: [] };
+    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 0));
+    expect(await session.getNote(Q)).toEqual(note(Q, T2));
+  });
+});
+
+describe("records refused for a time ahead of the clock", () => {
+  const NOW = new Date("2021-06-15T12:00:00.000Z");
+  const ahead = (ms: number) => new Date(NOW.getTime() + ms).toISOString();
+  const HOUR = 60 * 60 * 1000;
+  const DAY = 24 * HOUR;
+
+  /** The merge as the repository runs it, with the clock set to NOW. */
+  const mergeAtNow = (data: SyncData) =>
+    repo.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data, undefined, NOW)));
+
+  test.each([
+    ["an updatedAt a day and a millisecond ahead", { updatedAt: ahead(DAY + 1) }],
+    ["an updatedAt in the year 9999", { updatedAt: "9999-12-31T23:59:59.999Z" }],
+    ["a createdAt two days ahead", { createdAt: ahead(2 * DAY) }],
+    ["a completedAt 25 hours ahead", { status: "completed", completedAt: ahead(25 * HOUR) }],
+    ["an archivedAt a year ahead", { status: "archived", completedAt: T2, archivedAt: ahead(365 * DAY) }],
+  ])("a note with %s is refused and leaves the local copy", async (_, fields) => {
+    await seed([note(P, T1)]);
+    const before = await snapshot();
+    const data = { notes: [note(P, T2, { title: "changed", ...fields } as Partial<Note>)], tombstones: [] };
+    expect(await mergeAtNow(data)).toEqual(summary(0, 0, 0, 0, { fromFuture: 1 }));
+    expect(await snapshot()).toEqual(before);
+  });
+
+  test("a tombstone with a deletedAt two days ahead is refused, neither stored nor deleting", async () => {
+    await seed([note(P, T1)]);
+    const before = await snapshot();
+    expect(await mergeAtNow({ notes: [], tombstones: [tombstone(P, ahead(2 * DAY))] })).toEqual(
+      summary(0, 0, 0, 0, { fromFuture: 1 }),
+    );
+    expect(await snapshot()).toEqual(before);
+  });
+
+  test.each([
+    ["now", 0],
+    ["23 hours ahead", 23 * HOUR],
+    ["exactly a day ahead", DAY],
+  ])("times up to a day ahead (%s) are taken, for notes and tombstones", async (_, ms) => {
+    await seed([note(P, T1)]);
+    const data = {
+      notes: [note(Q, ahead(ms), { createdAt: ahead(ms) })],
+      tombstones: [tombstone(P, ahead(ms))],
+    };
+    expect(await mergeAtNow(data)).toEqual(summary(1, 0, 1, 0));
+    expect(await session.listAllForSync()).toEqual([note(Q, ahead(ms), { createdAt: ahead(ms) })]);
+    expect(await session.listTombstones()).toEqual([tombstone(P, ahead(ms))]);
+  });
+
+  test("the repository's merge holds the records to this computer's clock", async () => {
+    const clockNow = Date.now();
+    const data = {
+      notes: [note(P, new Date(clockNow + 2 * DAY).toISOString()), note(Q, new Date(clockNow).toISOString())],
+      tombstones: [],
+    };
+    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 0, { fromFuture: 1 }));
+    expect(await session.getNote(P)).toBeNull();
+  });
+});
+
+describe("notes refused for their place in the tree", () => {
+  // Here: project P with its detail D, project Q, and project R without details; all older than the file.
+  const Y = "40000000-0000-4000-8000-000000000001";
+  const Z = "40000000-0000-4000-8000-000000000002";
+  const W = "05000000-0000-4000-8000-000000000001";
+  const here = () => seed([note(P, T1), note(D, T1, { parentId: P }), note(Q, T1), note(R, T1)]);
+  type Row = [id: string, parentId: string | null, updatedAt: string];
+  const HERE: Row[] = [
+    [P, null, T1],
+    [D, P, T1],
+    [Q, null, T1],
+    [R, null, T1],
+  ];
+  const at = (id: string, parentId: string | null, updatedAt = T2) => note(id, updatedAt, { parentId });
+  const file = (...notes: unknown[]): SyncData => ({ notes, tombstones: [] });
+  const refusedOnly = (outsideTree: number) => summary(0, 0, 0, 0, { outsideTree });
+
+  /** Each note's parent and last change, by id. */
+  const tree = async () =>
+    (await rawSelect("SELECT id, parent_id, updated_at FROM notes ORDER BY id")).map((row): Row => [
+      row.id as string,
+      row.parent_id as string | null,
+      row.updated_at as string,
+    ]);
+  const byId = (rows: Row[]) => [...rows].sort(([a], [b]) => (a < b ? -1 : 1));
+
+  test.each<[string, SyncData, MergeSummary, Row[]]>([
+    ["a new note as its own parent", file(at(X, X)), refusedOnly(1), HERE],
+    ["a local detail as its own parent", file(at(D, D)), refusedOnly(1), HERE],
+    ["two new notes as each other's parents", file(at(Y, Z), at(Z, Y)), refusedOnly(2), HERE],
+    ["two local projects under each other", file(at(Q, R), at(R, Q)), refusedOnly(2), HERE],
+    ["a new note under a local detail", file(at(X, D)), refusedOnly(1), HERE],
+    [
+      "a third level brought by the file, listed before its parents",
+      file(at(Z, Y), at(Y, X), at(X, null)),
+      summary(2, 0, 0, 0, { outsideTree: 1 }),
+      [...HERE, [X, null, T2], [Y, X, T2]],
+    ],
+    [
+      "a local project with details sent as a detail of another project",
+      file(at(P, Q)),
+      refusedOnly(1),
+      HERE,
+    ],
+    [
+      "a local project without details sent as a detail of another project",
+      file(at(R, Q)),
+      refusedOnly(1),
+      HERE,
+    ],
+    ["a local project put under its own detail", file(at(P, D)), refusedOnly(1), HERE],
+    ["a detail whose project is nowhere", file(at(X, Y)), refusedOnly(1), HERE],
+    [
+      "a detail whose project the file's own tombstone skips",
+      { notes: [at(Y, X), at(X, null)], tombstones: [tombstone(X, T3)] },
+      summary(0, 0, 0, 1, { outsideTree: 1 }),
+      HERE,
+    ],
+    [
+      "a detail whose project the file deletes here",
+      { notes: [at(X, P)], tombstones: [tombstone(P, T3)] },
+      summary(0, 0, 1, 0, { outsideTree: 1 }),
+      HERE.filter(([id]) => id !== P && id !== D),
+    ],
+    [
+      "a detail whose project the file brings with a bad field",
+      file(at(Y, X), { ...at(X, null), sortOrder: "1" }),
+      summary(0, 0, 0, 0, { badFields: 1, outsideTree: 1 }),
+      HERE,
+    ],
+    [
+      "the winning copy of a note, with the copy it won over",
+      file(at(X, null, T1), at(X, Y, T2)),
+      refusedOnly(2),
+      HERE,
+    ],
+  ])("%s is refused and changes nothing here", async (_, data, counts, after) => {
+    await here();
+    expect(await repo.mergeSyncData(data)).toEqual(counts);
+    expect(await tree()).toEqual(byId(after));
+  });
+
+  test.each<[string, SyncData, MergeSummary, Row[]]>([
+    [
+      "a detail listed before its new project",
+      file(at(Y, X), at(X, null)),
+      summary(2, 0, 0, 0),
+      [...HERE, [X, null, T2], [Y, X, T2]],
+    ],
+    [
+      "a local detail moved to another project",
+      file(at(D, Q)),
+      summary(0, 1, 0, 0),
+      [...HERE.filter(([id]) => id !== D), [D, Q, T2]],
+    ],
+    [
+      "a new detail under a local detail that the file makes a project",
+      file(at(X, D), at(D, null)),
+      summary(1, 1, 0, 0),
+      [...HERE.filter(([id]) => id !== D), [D, null, T2], [X, D, T2]],
+    ],
+    [
+      "a new detail under a local project that the file may not make a detail",
+      file(at(X, P), at(P, Q)),
+      summary(1, 0, 0, 0, { outsideTree: 1 }),
+      [...HERE, [X, P, T2]],
+    ],
+    ["a copy outside the tree that loses to the local one", file(at(D, D, T1)), summary(0, 0, 0, 1), HERE],
+    [
+      "a copy outside the tree that a later copy of the note wins over",
+      // The copies go in the order of their parents: the one under a note that is nowhere comes first.
+      file(at(X, Q, T2), at(X, W, T1)),
+      summary(1, 1, 0, 0),
+      [...HERE, [X, Q, T2]],
+    ],
+  ])("%s is taken into the two-level tree", async (_, data, counts, after) => {
+    await here();
+    expect(await repo.mergeSyncData(data)).toEqual(counts);
+    expect(await tree()).toEqual(byId(after));
   });
 });

@@ -1,20 +1,25 @@
 // The merge of another installation's exchange file into this database: the later `updatedAt` wins,
-// the file's deletion records delete older local notes, and nothing is deleted for being absent.
+// the file's deletion records delete older local notes, and nothing is deleted for being absent. A
+// record that is not of the kinds an export writes, that carries a time more than a day ahead, or whose
+// note would end outside the two-level tree is refused and counted, and changes nothing here.
 //
 // It runs inside the caller's transaction. The local notes are read once and followed in memory, so
 // every decision is the one a lookup per record would make at that point of the merge. The writes are
 // sent without waiting for each answer: the bridge runs one identity's requests strictly in arrival
 // order, so they apply in the order sent, and one that fails makes the whole merge fail, which the
 // caller's transaction rolls back. Should the database end the transaction itself at a failure (a
-// full disk), the bridge refuses the writes still on their way until that ROLLBACK. Runs of new notes and all tombstone records go as multi-row
-// statements, which end exactly as their rows would one by one (see `insertRun`).
+// full disk), the bridge refuses the writes still on their way until that ROLLBACK. Runs of new notes
+// and all tombstone records go as multi-row statements; as every parent is in place before its
+// details go out, they end exactly as their rows would one by one.
+import { checkNote, checkTombstone, latestAcceptedTime, type Refusal } from "./exchange-records";
+import { placedOutsideTree } from "./merge-sync-data-tree";
 import { ROWS_PER_STATEMENT, type NoteSession } from "./note-session";
-import type { Note, Tombstone } from "./records";
+import { isProject, type Note, type Tombstone } from "./records";
 
-/** What the merge receives of a file; the elements of both arrays are used as they come, unchecked. */
+/** What the merge receives of a file: its two arrays, whose elements it checks one by one. */
 export interface SyncData {
-  notes: readonly Note[];
-  tombstones: readonly Tombstone[];
+  notes: readonly unknown[];
+  tombstones: readonly unknown[];
 }
 
 export interface MergeSummary {
@@ -22,21 +27,37 @@ export interface MergeSummary {
   updated: number;
   deleted: number;
   skipped: number;
+  /** Records of the file (notes and deletion records) that the merge did not take, all told. */
+  refused: number;
+  /** How many of `refused` had each reason. */
+  refusals: Record<Refusal, number>;
 }
 
 /** Records of the file merged so far (each note, each deletion record) of all of them. */
 export type MergeProgress = (done: number, total: number) => void;
 
+/** What the later-wins rule makes of a copy of a note. */
+type Taken = "added" | "updated" | "skipped";
+
 /**
  * Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. A record
- * counts as done for `onProgress` once its write has answered, or at once when it needs none.
+ * counts as done for `onProgress` once its write has answered, or at once when it needs none. `now` is
+ * the clock that the records' times must not pass by more than a day.
  */
 export async function mergeSyncData(
   tx: NoteSession,
   data: SyncData,
   onProgress: MergeProgress = () => undefined,
+  now: Date = new Date(),
 ): Promise<MergeSummary> {
-  const summary: MergeSummary = { added: 0, updated: 0, deleted: 0, skipped: 0 };
+  const summary: MergeSummary = {
+    added: 0,
+    updated: 0,
+    deleted: 0,
+    skipped: 0,
+    refused: 0,
+    refusals: { badFields: 0, outsideTree: 0, fromFuture: 0 },
+  };
   const local = new LocalNotes(await tx.listNoteVersions());
   const total = data.tombstones.length + data.notes.length;
   let done = 0;
@@ -44,14 +65,26 @@ export async function mergeSyncData(
     done += records;
     onProgress(done, total);
   };
+  const refuse = (refusal: Refusal) => {
+    summary.refused += 1;
+    summary.refusals[refusal] += 1;
+    advance(1);
+  };
   const writes = new PipelinedWrites(advance);
+  const latest = latestAcceptedTime(now);
 
+  const tombstones: Tombstone[] = [];
+  for (const element of data.tombstones) {
+    const checked = checkTombstone(element, latest);
+    if (typeof checked === "string") refuse(checked);
+    else tombstones.push(checked);
+  }
   const fileTombstones = new Map<string, Tombstone>();
-  for (const tombstone of data.tombstones) fileTombstones.set(tombstone.noteId, tombstone);
+  for (const tombstone of tombstones) fileTombstones.set(tombstone.noteId, tombstone);
 
   // The records do not touch `notes`, so sending them ahead of the deletions changes nothing.
-  writes.add(tx.recordTombstones(data.tombstones), data.tombstones.length);
-  for (const tombstone of data.tombstones) {
+  writes.add(tx.recordTombstones(tombstones), tombstones.length);
+  for (const tombstone of tombstones) {
     const note = local.get(tombstone.noteId);
     if (note === undefined || !(tombstone.deletedAt > note.updatedAt)) continue;
     writes.add(tx.deleteWithDetails({ id: tombstone.noteId, parentId: note.parentId }));
@@ -59,7 +92,32 @@ export async function mergeSyncData(
     summary.deleted += 1;
   }
 
+  const notes: Note[] = [];
+  for (const element of data.notes) {
+    const checked = checkNote(element, latest);
+    if (typeof checked === "string") refuse(checked);
+    else notes.push(checked);
+  }
+  notes.sort(compareForMerge);
+
+  // The later copy wins, in the merge's order: each copy is compared with the local note or with the
+  // copy of the same note that won before it. `winners` holds the last winning copy of each note.
+  const winners = new Map<string, { index: number; note: Note }>();
+  const plan = notes.map((note, index) => {
+    const outcome = laterWins(note, winners.get(note.id)?.note ?? local.get(note.id), fileTombstones);
+    if (outcome !== "skipped") winners.set(note.id, { index, note });
+    return { note, outcome };
+  });
+
+  // Only the tree that the winning copies make together counts. A refused winner takes the copies it
+  // won over along with it, so the note stays as it is here.
+  const outsideTree = placedOutsideTree(
+    new Map([...winners].map(([id, { note }]) => [id, note.parentId])),
+    (id) => local.isProject(id),
+  );
+
   // New notes wait here to go out together; anything else sent first sends them, to keep the order.
+  // Every parent is in place by then, here or sent before, since projects come before details.
   const insertRun: Note[] = [];
   const sendInsertRun = () => {
     if (insertRun.length > 0) {
@@ -67,41 +125,43 @@ export async function mergeSyncData(
       writes.add(tx.insertNotes(run), run.length);
     }
   };
-  for (const note of [...data.notes].sort(compareForMerge)) {
-    const tombstone = fileTombstones.get(note.id);
-    if (tombstone !== undefined && tombstone.deletedAt >= note.updatedAt) {
-      summary.skipped += 1;
-      advance(1);
+  for (const [index, { note, outcome }] of plan.entries()) {
+    if (outcome !== "skipped" && outsideTree.has(note.id)) {
+      refuse("outsideTree");
       continue;
     }
-    const localNote = local.get(note.id);
-    if (localNote === undefined) {
-      // A statement checks `parent_id` only when it ends, so a note whose parent is not there yet
-      // goes alone: it fails just where a statement of its own fails, never rescued by a later row.
-      const parentId = note.parentId ?? null;
-      if (parentId !== null && local.get(parentId) === undefined) {
-        sendInsertRun();
-        writes.add(tx.insertNotes([note]), 1);
-      } else {
-        insertRun.push(note);
-        if (insertRun.length === ROWS_PER_STATEMENT) sendInsertRun();
-      }
-      summary.added += 1;
-    } else if (note.updatedAt > localNote.updatedAt) {
+    summary[outcome] += 1;
+    // Only the last winning copy of a note is written: the one the note ends as.
+    if (winners.get(note.id)?.index !== index) {
+      advance(1);
+    } else if (local.get(note.id) === undefined) {
+      insertRun.push(note);
+      if (insertRun.length === ROWS_PER_STATEMENT) sendInsertRun();
+    } else {
       sendInsertRun();
       writes.add(tx.replaceNote(note), 1);
-      summary.updated += 1;
-    } else {
-      summary.skipped += 1;
-      advance(1);
-      continue;
     }
-    local.set(note.id, { parentId: note.parentId ?? null, updatedAt: note.updatedAt });
   }
 
   sendInsertRun();
   await writes.finish();
   return summary;
+}
+
+/**
+ * A copy is skipped when the file's own deletion record of the note is as new as it or newer. Otherwise
+ * it is added when there is no `current` (the local note, or the copy that won before it), and replaces
+ * the current one only when it is strictly newer: equal times keep what is there.
+ */
+function laterWins(
+  note: Note,
+  current: LocalNote | undefined,
+  fileTombstones: ReadonlyMap<string, Tombstone>,
+): Taken {
+  const tombstone = fileTombstones.get(note.id);
+  if (tombstone !== undefined && tombstone.deletedAt >= note.updatedAt) return "skipped";
+  if (current === undefined) return "added";
+  return note.updatedAt > current.updatedAt ? "updated" : "skipped";
 }
 
 // Locale-aware as the merge's order asks; for canonical lower-case UUIDs it equals code order.
@@ -110,15 +170,12 @@ let parentCollator: Intl.Collator | null = null;
 /**
  * Projects before details, so a new project exists before its details are inserted (the database
  * checks `parent_id`); siblings by `sortOrder`. Array.prototype.sort is stable, so ties keep file order.
- * A missing `parentId` counts as null, which is also what the statements store for it.
  */
 function compareForMerge(a: Note, b: Note): number {
-  const parentA = a.parentId ?? null;
-  const parentB = b.parentId ?? null;
-  if (parentA === parentB) return a.sortOrder - b.sortOrder;
-  if (parentA === null) return -1;
-  if (parentB === null) return 1;
-  return (parentCollator ??= new Intl.Collator()).compare(parentA, parentB);
+  if (a.parentId === b.parentId) return a.sortOrder - b.sortOrder;
+  if (a.parentId === null) return -1;
+  if (b.parentId === null) return 1;
+  return (parentCollator ??= new Intl.Collator()).compare(a.parentId, b.parentId);
 }
 
 interface LocalNote {
@@ -126,24 +183,28 @@ interface LocalNote {
   updatedAt: string;
 }
 
-/** The local notes as the merge has left them so far: read once, then kept in step with its writes. */
+/** The local notes as the file's deletions leave them: read once, then kept in step with the deletions. */
 class LocalNotes {
   private readonly children = new Map<string, Set<string>>();
   private readonly notes = new Map<string, LocalNote>();
 
   constructor(notes: readonly Pick<Note, "id" | "parentId" | "updatedAt">[]) {
-    for (const note of notes) this.set(note.id, { parentId: note.parentId, updatedAt: note.updatedAt });
+    for (const { id, parentId, updatedAt } of notes) {
+      this.notes.set(id, { parentId, updatedAt });
+      if (parentId === null) continue;
+      const siblings = this.children.get(parentId);
+      if (siblings === undefined) this.children.set(parentId, new Set([id]));
+      else siblings.add(id);
+    }
   }
 
   get(id: string): LocalNote | undefined {
     return this.notes.get(id);
   }
 
-  set(id: string, note: LocalNote): void {
-    const before = this.notes.get(id);
-    if (before !== undefined && before.parentId !== null) this.children.get(before.parentId)?.delete(id);
-    this.notes.set(id, note);
-    this.linkChild(id, note.parentId);
+  isProject(id: string): boolean {
+    const note = this.notes.get(id);
+    return note !== undefined && isProject(note);
   }
 
   /** Deleting a row takes its whole subtree with it: the foreign key cascades on delete. */
@@ -157,13 +218,6 @@ class LocalNotes {
       doomed.push(...(this.children.get(next) ?? []));
       this.children.delete(next);
     }
-  }
-
-  private linkChild(id: string, parentId: string | null): void {
-    if (parentId === null) return;
-    const siblings = this.children.get(parentId);
-    if (siblings === undefined) this.children.set(parentId, new Set([id]));
-    else siblings.add(id);
   }
 }
 

@@ -146,7 +146,8 @@ describe("properties of the merge", () => {
     await session.createNote(P, "Dach");
     // Theirs: P skipped (ours is newer); D, Q and X updated; the garden and its detail added; E deleted.
     expect(await repo.mergeSyncData(file)).toEqual(summary(2, 3, 1, 1));
-    for (const kept of theirs.filter(({ id }) => id !== P)) expect(await session.getNote(kept.id)).toEqual(kept);
+    for (const kept of theirs.filter(({ id }) => id !== P))
+      expect(await session.getNote(kept.id)).toEqual(kept);
     expect(await session.getNote(E)).toBeNull();
     expect((await session.listChildren(P)).map(({ title }) => title)).toEqual(["Okna i parapety", "Dach"]);
   });

@@ -62,7 +62,7 @@ Result<StagedFile::ClaimHandle> StagedFile::claim_new_file(const fs::path& path)
   // either and leaves it alone, so the copy goes on unlocked there.
   if (!try_lock(file.get()) && ::GetLastError() == ERROR_LOCK_VIOLATION) return ClaimHandle();
   if (!still_named(path, file.get())) return ClaimHandle();
-  return ClaimHandle(std::make_unique<Claim>(std::move(file)).release());
+  return ClaimHandle(std::make_unique<Claim>(Claim{std::move(file)}).release());
 }
 
 void StagedFile::remove_if_abandoned(const fs::path& path) {

@@ -1,7 +1,8 @@
 // TesthostShell: the windowless WindowShell of kelvo-testhost. run() prints {"ready": true}, then
-// reads one JSON request per line from its input and writes one JSON answer per line:
-//   in:  {"id": 7, "cmd": "plugin:sql|select", "args": {...}, "window": "main"}   (window optional)
-//   out: {"id": 7, "ok": <result>}  or  {"id": 7, "err": "<error text>"}
+// reads one request per line from its input and writes one answer per line, in the channel's one
+// format (core/channel/channel_codec.h); a request that names no window comes from "main":
+//   in:  {"id": 7, "name": "plugin:sql|select", "args": {...}, "window": "main"}
+//   out: {"id": 7, "ok": <result>}  or  {"id": 7, "error": "<error text>"}
 // Host commands and the testhost|… requests are answered on the reading (main) thread; bridge and
 // dialog requests from workers, so answers may come in any order. Lines are written whole under a
 // mutex. At end of input it waits for every pending answer and returns.
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "core/shell/window_shell.h"
 #include "testhost/scripted_dialogs.h"
@@ -41,7 +43,7 @@ class TesthostShell : public WindowShell {
   std::optional<Result<Json>> answer_own(const std::string& name, const nlohmann::json& args,
                                          const AppDescriptor& app, const std::string& start_script);
   void write_answer(const nlohmann::json& id, const Result<Json>& answer);
-  void write_line(const Json& line);
+  void write_line(const std::string& text);
 
   std::istream& in_;
   std::ostream& out_;

@@ -1,13 +1,12 @@
 // Runs the core's channel script (its text is the first argument's file; its transport expression
 // is `globalThis.transport`) in Node against a recording transport, and checks the page's side of
-// the protocol: the request text, the answers, the failures and the console forwarding. Exits 1 on
-// a fault.
+// the protocol: the request text with its id, answers routed by id in any order, the failures and
+// the console forwarding. Exits 1 on a fault.
 const fs = require("fs");
 const assert = require("assert");
 
 const requests = [];
 const forwarded = [];
-const answers = [];
 let transportReads = 0;
 const listeners = {};
 globalThis.window = globalThis;
@@ -17,18 +16,26 @@ for (const level of ["debug", "log", "info", "warn", "error"]) {
   console[level] = (...values) => written.push([level, ...values]);
 }
 let consoleFails = false;
+// What the transport's request gives back for the next request: by default nothing (the answer
+// comes later through receive), or a function that returns a promise or throws.
+const sent = [];
+let receive;
 Object.defineProperty(globalThis, "transport", {
   get() {
     transportReads += 1;
-    return {
-      request(text) {
-        requests.push(text);
-        return answers.shift()();
-      },
-      console(text) {
-        if (consoleFails) throw new Error("no handler");
-        forwarded.push(text);
-      },
+    return (given) => {
+      receive = given;
+      return {
+        request(text) {
+          requests.push(JSON.parse(text));
+          const next = sent.shift();
+          return next === undefined ? undefined : next(JSON.parse(text).id);
+        },
+        console(text) {
+          if (consoleFails) throw new Error("no handler");
+          forwarded.push(text);
+        },
+      };
     };
   },
 });
@@ -39,33 +46,63 @@ const settle = (promise) =>
     (ok) => ({ ok }),
     (error) => ({ error }),
   );
+const answer = (fields) => JSON.stringify(fields);
+
+// A promise that never settles ends Node quietly, with the checks after it never run.
+let finished = false;
+process.on("exit", (code) => {
+  if (code === 0 && !finished) {
+    process.stderr.write("a request was never settled\n");
+    process.exitCode = 1;
+  }
+});
 
 (async () => {
   const host = window.__KELVO_HOST__;
   assert.strictEqual(transportReads, 1, "the transport is taken once, when the script starts");
+  assert.strictEqual(typeof receive, "function", "the transport is given its receiver at once");
   assert.ok(Object.isFrozen(host), "the channel cannot be changed");
   window.__KELVO_HOST__ = null;
   assert.strictEqual(window.__KELVO_HOST__, host, "the channel cannot be replaced");
 
-  answers.push(() => Promise.resolve('{"ok":[1,"zażółć"]}'));
+  // A transport that answers each request itself (WebKit's reply) with the answer text.
+  sent.push((id) => Promise.resolve(answer({ id, ok: [1, "zażółć"] })).then(receive));
   assert.deepStrictEqual(await settle(host.invoke("plugin:sql|select", { db: "x" })), {
     ok: [1, "zażółć"],
   });
-  assert.deepStrictEqual(JSON.parse(requests[0]), { name: "plugin:sql|select", args: { db: "x" } });
+  const [first] = requests;
+  assert.deepStrictEqual(first, { id: first.id, name: "plugin:sql|select", args: { db: "x" } });
 
-  answers.push(() => Promise.resolve('{"error":"Command x not found"}'));
-  assert.deepStrictEqual(await settle(host.invoke("x")), { error: "Command x not found" });
-  assert.deepStrictEqual(JSON.parse(requests[1]), { name: "x", args: {} }, "args default to {}");
+  // Answers that arrive later, in another order, each settle their own request.
+  const a = settle(host.invoke("x"));
+  const b = settle(host.invoke("y", { n: 1 }));
+  const c = settle(host.invoke("z"));
+  const [, ra, rb, rc] = requests;
+  assert.deepStrictEqual(ra.args, {}, "args default to {}");
+  assert.strictEqual(new Set([first.id, ra.id, rb.id, rc.id]).size, 4, "every request has its own id");
+  receive(answer({ id: rc.id, ok: null }));
+  receive(answer({ id: rb.id + 1000, ok: "for no one" }));
+  receive("not an answer");
+  receive("null");
+  receive(answer({ id: ra.id, error: "Command x not found" }));
+  receive(answer({ id: rb.id, ok: { n: 2 } }));
+  receive(answer({ id: rb.id, ok: "twice" }));
+  assert.deepStrictEqual(await Promise.all([a, b, c]), [
+    { error: "Command x not found" },
+    { ok: { n: 2 } },
+    { ok: null },
+  ]);
 
-  answers.push(() => Promise.resolve('{"ok":null}'));
-  assert.deepStrictEqual(await settle(host.invoke("y")), { ok: null });
+  sent.push(() => Promise.reject(new Error("the page is gone")));
+  assert.deepStrictEqual(await settle(host.invoke("w")), { error: "the page is gone" });
+  sent.push(() => {
+    throw new Error("no handler");
+  });
+  assert.deepStrictEqual(await settle(host.invoke("v")), { error: "no handler" });
 
-  answers.push(() => Promise.reject(new Error("the page is gone")));
-  assert.deepStrictEqual(await settle(host.invoke("z")), { error: "the page is gone" });
-
-  const unsent = await settle(host.invoke("w", { big: 1n }));
+  const unsent = await settle(host.invoke("u", { big: 1n }));
   assert.strictEqual(typeof unsent.error, "string", "the failure is its text");
-  assert.strictEqual(requests.length, 4, "a request JSON cannot carry is not sent");
+  assert.strictEqual(requests.length, 6, "a request JSON cannot carry is not sent");
 
   console.warn("Uwaga", { n: 1 }, new Error("zły"));
   assert.match(forwarded[0], /^warn\tUwaga {"n":1} Error: zły\n/);
@@ -77,6 +114,7 @@ const settle = (promise) =>
   consoleFails = true;
   console.log("still shown");
   assert.deepStrictEqual(written.at(-1), ["log", "still shown"], "a failed forward stays local");
+  finished = true;
 })().catch((error) => {
   process.stderr.write(`${error.stack}\n`);
   process.exit(1);

@@ -65,7 +65,7 @@ class Host:
         self.last_id += 1
         request = {
             "id": self.last_id,
-            "cmd": "plugin:sql|execute",
+            "name": "plugin:sql|execute",
             "args": {"db": "sqlite:kelvo.db", "query": query, "values": list(values)},
         }
         self.process.stdin.write((json.dumps(request) + "\n").encode())
@@ -132,7 +132,7 @@ def main(reference, *hosts):
     print(f"{reference}:")
     for step, value in expected.items():
         print(f"  {step}: {json.dumps(value, ensure_ascii=False)}")
-    if "err" not in expected["host write while Python holds the lock"] or (
+    if "error" not in expected["host write while Python holds the lock"] or (
         expected["Python's write while the host holds the lock"] != sqlite3.SQLITE_BUSY
     ):
         print("the reference host never met the other side's lock")

@@ -35,7 +35,7 @@ using testing::with_outside;
 
 json sql(int id, const char* request, std::string query, json values = json::array()) {
   return {{"id", id},
-          {"cmd", std::string("plugin:sql|") + request},
+          {"name", std::string("plugin:sql|") + request},
           {"args", {{"db", "sqlite:kelvo.db"}, {"query", std::move(query)}, {"values", values}}}};
 }
 
@@ -45,13 +45,12 @@ void choose_for(TestHost& host, int id, const std::string& command, const json& 
   const bool writes = command == "write_text_file" || command == "export_database";
   const json path = args.at(writes ? "destination" : "source");
   host.call(
-      {{"id", id}, {"cmd", "testhost|dialogs"}, {"args", {{"answers", json::array({path})}}}});
+      {{"id", id}, {"name", "testhost|dialogs"}, {"args", {{"answers", json::array({path})}}}});
   EXPECT_EQ(host.call({{"id", id},
-                       {"cmd", writes ? "plugin:dialog|save" : "plugin:dialog|open"},
+                       {"name", writes ? "plugin:dialog|save" : "plugin:dialog|open"},
                        {"args", {{"options", json::object()}}}}),
             json({{"id", id}, {"ok", path}}));
 }
-
 
 TEST(Testhost, AnnouncesReadyAndExitsZeroAtEndOfInput) {
   TempHome home;
@@ -140,13 +139,13 @@ TEST(Testhost, ClosedPoolRefusesUntilLoadedAgain) {
   TempHome home;
   TestHost host;
   ASSERT_TRUE(host.read());
-  EXPECT_EQ(host.call({{"id", 1}, {"cmd", "plugin:sql|close"}, {"args", json::object()}})["ok"],
+  EXPECT_EQ(host.call({{"id", 1}, {"name", "plugin:sql|close"}, {"args", json::object()}})["ok"],
             true);
-  EXPECT_EQ(host.call(sql(2, "select", "SELECT 1 AS one"))["err"],
+  EXPECT_EQ(host.call(sql(2, "select", "SELECT 1 AS one"))["error"],
             "attempted to acquire a connection on a closed pool");
   EXPECT_EQ(
       host.call(
-          {{"id", 3}, {"cmd", "plugin:sql|load"}, {"args", {{"db", "sqlite:kelvo.db"}}}})["ok"],
+          {{"id", 3}, {"name", "plugin:sql|load"}, {"args", {{"db", "sqlite:kelvo.db"}}}})["ok"],
       "sqlite:kelvo.db");
   EXPECT_EQ(host.call(sql(4, "select", "SELECT 1 AS one"))["ok"], json::parse(R"([{"one": 1}])"));
 }
@@ -157,12 +156,13 @@ TEST(Testhost, OtherWindowIsRefusedServiceRequestsButNotHostCommands) {
   ASSERT_TRUE(host.read());
   json request = sql(1, "select", "SELECT 1");
   request["window"] = "other";
-  EXPECT_EQ(host.call(request)["err"], "Command plugin:sql|select not allowed by ACL");
+  EXPECT_EQ(host.call(request)["error"], "Command plugin:sql|select not allowed by ACL");
   const std::string none = utf8_from_path(home.root() / "none");
   const json args = {{"source", none}};
   choose_for(host, 2, "read_text_file", args);
   EXPECT_EQ(
-      host.call({{"id", 3}, {"cmd", "read_text_file"}, {"args", args}, {"window", "other"}})["err"],
+      host.call(
+          {{"id", 3}, {"name", "read_text_file"}, {"args", args}, {"window", "other"}})["error"],
       "Nie udało się odczytać pliku: " + system_error_text(SystemFailure::missing_file));
 }
 
@@ -170,14 +170,15 @@ TEST(Testhost, ScriptedDialogsAnswerInOrderAndAreLogged) {
   TempHome home;
   TestHost host;
   ASSERT_TRUE(host.read());
-  host.call({{"id", 1}, {"cmd", "testhost|dialogs"}, {"args", {{"answers", {true, "/tmp/a.db"}}}}});
+  host.call(
+      {{"id", 1}, {"name", "testhost|dialogs"}, {"args", {{"answers", {true, "/tmp/a.db"}}}}});
   EXPECT_EQ(host.call({{"id", 2},
-                       {"cmd", "plugin:dialog|confirm"},
+                       {"name", "plugin:dialog|confirm"},
                        {"args", {{"message", "Na pewno?"}}}})["ok"],
             true);
   const json filter = {{"name", "Baza SQLite Kelvo"}, {"extensions", {"db", "sqlite", "sqlite3"}}};
   EXPECT_EQ(host.call({{"id", 3},
-                       {"cmd", "plugin:dialog|open"},
+                       {"name", "plugin:dialog|open"},
                        {"args",
                         {{"options",
                           {{"title", "Importuj dane Kelvo"},
@@ -186,13 +187,13 @@ TEST(Testhost, ScriptedDialogsAnswerInOrderAndAreLogged) {
                            {"filters", {filter}}}}}}})["ok"],
             "/tmp/a.db");
   EXPECT_EQ(
-      host.call({{"id", 4}, {"cmd", "plugin:dialog|confirm"}, {"args", {{"message", "?"}}}})["ok"],
+      host.call({{"id", 4}, {"name", "plugin:dialog|confirm"}, {"args", {{"message", "?"}}}})["ok"],
       false);
   EXPECT_EQ(
       host.call(
-          {{"id", 5}, {"cmd", "plugin:dialog|message"}, {"args", {{"message", "Gotowe"}}}})["ok"],
+          {{"id", 5}, {"name", "plugin:dialog|message"}, {"args", {{"message", "Gotowe"}}}})["ok"],
       nullptr);
-  EXPECT_EQ(host.call({{"id", 6}, {"cmd", "testhost|dialog-log"}})["ok"], json::parse(R"([
+  EXPECT_EQ(host.call({{"id", 6}, {"name", "testhost|dialog-log"}})["ok"], json::parse(R"([
     {"name": "plugin:dialog|confirm", "args": {"message": "Na pewno?"}},
     {"name": "plugin:dialog|open", "args": {"options": {"filters": [{"name": "Baza SQLite Kelvo",
       "extensions": ["db", "sqlite", "sqlite3"]}], "multiple": false, "directory": false,
@@ -206,10 +207,10 @@ TEST(Testhost, ServesAssets) {
   TempHome home;
   TestHost host;
   ASSERT_TRUE(host.read());
-  const json entry = host.call({{"id", 1}, {"cmd", "testhost|asset"}, {"args", {{"path", "/"}}}});
+  const json entry = host.call({{"id", 1}, {"name", "testhost|asset"}, {"args", {{"path", "/"}}}});
   EXPECT_EQ(entry["ok"]["mime"], "text/html");
   EXPECT_FALSE(entry["ok"]["base64"].get<std::string>().empty());
-  EXPECT_EQ(host.call({{"id", 2}, {"cmd", "testhost|asset"}, {"args", json::object()}})["err"],
+  EXPECT_EQ(host.call({{"id", 2}, {"name", "testhost|asset"}, {"args", json::object()}})["error"],
             "invalid args `path` for command `testhost|asset`: command testhost|asset missing "
             "required key path");
 }
@@ -221,7 +222,7 @@ TEST(Testhost, StartScriptReplacesAlertAndConfirm) {
   TempHome home;
   TestHost host;
   ASSERT_TRUE(host.read());
-  const json script = host.call({{"id", 1}, {"cmd", "testhost|start-script"}});
+  const json script = host.call({{"id", 1}, {"name", "testhost|start-script"}});
   const auto file = home.root() / "start-script.js";
   testing::write_file(file, script["ok"].get<std::string>());
   const std::string command = std::string("node ") +
@@ -238,9 +239,9 @@ TEST(Testhost, MalformedLineIsAnsweredAndReadingGoesOn) {
   const auto answer = host.read();
   ASSERT_TRUE(answer);
   EXPECT_TRUE((*answer)["id"].is_null());
-  EXPECT_TRUE((*answer).contains("err"));
-  host.send({{"id", 9}, {"cmd", "plugin:sql|close"}, {"window", 5}});
-  EXPECT_TRUE(host.read().value().contains("err"));
+  EXPECT_TRUE((*answer).contains("error"));
+  host.send({{"id", 9}, {"name", "plugin:sql|close"}, {"window", 5}});
+  EXPECT_TRUE(host.read().value().contains("error"));
   EXPECT_EQ(host.call(sql(1, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
 }
 
@@ -257,7 +258,7 @@ TEST(Testhost, PolishFolderAndFileNamesArriveAsTheyAre) {
   const std::string copy = folder + "/" + name + ".db";
   const auto command = [&](int id, const char* cmd, json args) {
     choose_for(host, 100 + id, cmd, args);
-    return host.call({{"id", id}, {"cmd", cmd}, {"args", std::move(args)}});
+    return host.call({{"id", id}, {"name", cmd}, {"args", std::move(args)}});
   };
 
   EXPECT_EQ(command(1, "write_text_file", {{"destination", text_file}, {"contents", "żółw"}}),
@@ -293,25 +294,25 @@ TEST(Testhost, FileCommandsReachOnlyWhatADialogChose) {
   TestHost host;
   ASSERT_TRUE(host.read());
   const std::string root = utf8_from_path(home.root());
-  const json refused = {{"err", "Ten plik nie został wybrany w oknie dialogowym Kelvo."}};
+  const json refused = {{"error", "Ten plik nie został wybrany w oknie dialogowym Kelvo."}};
   const auto open = [](const std::string& path) {
-    return json({{"cmd", "plugin:dialog|open"}, {"answer", path}});
+    return json({{"name", "plugin:dialog|open"}, {"answer", path}});
   };
   const auto save = [](const std::string& path) {
-    return json({{"cmd", "plugin:dialog|save"}, {"answer", path}});
+    return json({{"name", "plugin:dialog|save"}, {"answer", path}});
   };
   const auto read = [](const std::string& source) {
-    return json({{"cmd", "read_text_file"}, {"args", {{"source", source}}}});
+    return json({{"name", "read_text_file"}, {"args", {{"source", source}}}});
   };
   const auto write = [](const std::string& destination) {
-    return json({{"cmd", "write_text_file"},
+    return json({{"name", "write_text_file"},
                  {"args", {{"destination", destination}, {"contents", "nadpisany"}}}});
   };
   const auto export_to = [](const std::string& destination) {
-    return json({{"cmd", "export_database"}, {"args", {{"destination", destination}}}});
+    return json({{"name", "export_database"}, {"args", {{"destination", destination}}}});
   };
   const auto import_from = [](const std::string& source) {
-    return json({{"cmd", "import_database"}, {"args", {{"source", source}}}});
+    return json({{"name", "import_database"}, {"args", {{"source", source}}}});
   };
   // Each request with its answer, in the order they are sent; a dialog takes the answer given.
   const std::vector<std::pair<json, json>> steps = {
@@ -329,7 +330,7 @@ TEST(Testhost, FileCommandsReachOnlyWhatADialogChose) {
       {read(root + "/chosen.kelvo"), refused},
       {open(root + "/copy.db"), {{"ok", root + "/copy.db"}}},
       {read(root + "/copy.db"),
-       {{"err",
+       {{"error",
          "Nie udało się odczytać pliku: stream did not contain "
          "valid UTF-8"}}},
       {import_from(root + "/copy.db"), refused},
@@ -345,10 +346,11 @@ TEST(Testhost, FileCommandsReachOnlyWhatADialogChose) {
   int id = 0;
   for (const auto& [step, answer] : steps) {
     ++id;
-    json request = {{"id", id}, {"cmd", step["cmd"]}, {"args", step.value("args", json::object())}};
+    json request = {
+        {"id", id}, {"name", step["name"]}, {"args", step.value("args", json::object())}};
     if (step.contains("answer")) {
       host.call({{"id", id},
-                 {"cmd", "testhost|dialogs"},
+                 {"name", "testhost|dialogs"},
                  {"args", {{"answers", json::array({step["answer"]})}}}});
       request["args"] = {{"options", json::object()}};
     }
@@ -370,14 +372,14 @@ TEST(Testhost, MalformedRequestsAreAnsweredUnderTheirIds) {
   ASSERT_TRUE(host.read());
   const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
   const std::vector<std::pair<std::string, std::string>> lines = {
-      {R"({"id":1,"cmd":"plugin:sql|close","window":5})",
-       "malformed request line: \"window\" is not a text"},
-      {R"({"id":2,"cmd":"plugin:sql|select","args":{"values":[1e999]}})", "number overflow"},
-      {R"({"id":3,"cmd":"plugin:sql|select","args":{"values":)" + deep + "}}",
-       "malformed request line: request nested deeper than 64 levels"},
-      {"{\"id\":4,\"cmd\":\"read_text_file\",\"args\":{\"source\":\"\xff\"}}",
+      {R"({"id":1,"name":"plugin:sql|close","window":5})",
+       "malformed request: \"window\" is not a text"},
+      {R"({"id":2,"name":"plugin:sql|select","args":{"values":[1e999]}})", "number overflow"},
+      {R"({"id":3,"name":"plugin:sql|select","args":{"values":)" + deep + "}}",
+       "malformed request: request nested deeper than 64 levels"},
+      {"{\"id\":4,\"name\":\"read_text_file\",\"args\":{\"source\":\"\xff\"}}",
        "invalid string: ill-formed UTF-8 byte"},
-      {std::string("{\"id\":5,\"cmd\":\"x\0\"}", 19), "malformed request line: "},
+      {std::string("{\"id\":5,\"name\":\"x\0\"}", 20), "malformed request: "},
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& [line, error] = lines[i];
@@ -385,8 +387,8 @@ TEST(Testhost, MalformedRequestsAreAnsweredUnderTheirIds) {
     const auto answer = host.read();
     ASSERT_TRUE(answer);
     EXPECT_EQ((*answer)["id"], i + 1) << line.substr(0, 60);
-    EXPECT_NE((*answer)["err"].get<std::string>().find(error), std::string::npos)
-        << (*answer)["err"];
+    EXPECT_NE((*answer)["error"].get<std::string>().find(error), std::string::npos)
+        << (*answer)["error"];
   }
   EXPECT_EQ(host.call(sql(6, "select", "SELECT 2 AS two"))["ok"], json::parse(R"([{"two": 2}])"));
 }
@@ -411,7 +413,7 @@ TEST_P(TesthostRefusedStatement, IsAnsweredWithTheEnginesTextAndWritesNothing) {
   for (const std::string& value : c.values) values.push_back(with_outside(value, home));
 
   EXPECT_EQ(host.call(sql(3, "execute", with_outside(c.query, home), values)),
-            json({{"id", 3}, {"err", c.error}}));
+            json({{"id", 3}, {"error", c.error}}));
   EXPECT_EQ(testing::everything_below(home.root()), files);
   EXPECT_EQ(host.call(sql(4, "select", "SELECT name FROM pragma_database_list"))["ok"],
             json::parse(R"([{"name": "main"}])"));
@@ -430,14 +432,14 @@ TEST_P(TesthostRefusedIdentity, IsNotOpenedCreatedOrRegistered) {
   const std::string identity = with_outside(GetParam().identity, home);
   const auto files = testing::everything_below(home.root());
 
-  EXPECT_EQ(host.call({{"id", 1}, {"cmd", "plugin:sql|load"}, {"args", {{"db", identity}}}}),
-            json({{"id", 1}, {"err", "invalid connection url: " + identity}}));
+  EXPECT_EQ(host.call({{"id", 1}, {"name", "plugin:sql|load"}, {"args", {{"db", identity}}}}),
+            json({{"id", 1}, {"error", "invalid connection url: " + identity}}));
   EXPECT_EQ(testing::everything_below(home.root()), files);
   EXPECT_EQ(
       host.call({{"id", 2},
-                 {"cmd", "plugin:sql|select"},
+                 {"name", "plugin:sql|select"},
                  {"args", {{"db", identity}, {"query", "SELECT 1"}, {"values", json::array()}}}}),
-      json({{"id", 2}, {"err", "database " + identity + " not loaded"}}));
+      json({{"id", 2}, {"error", "database " + identity + " not loaded"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, TesthostRefusedIdentity,
@@ -477,8 +479,8 @@ TEST(Testhost, PathsOnAMissingDriveAreRefused) {
   for (const auto& [command, args, error] : cases) {
     ++id;
     choose_for(host, 100 + id, command, args);
-    EXPECT_EQ(host.call({{"id", id}, {"cmd", command}, {"args", args}}),
-              json({{"id", id}, {"err", error}}))
+    EXPECT_EQ(host.call({{"id", id}, {"name", command}, {"args", args}}),
+              json({{"id", id}, {"error", error}}))
         << args;
   }
   EXPECT_EQ(testing::everything_below(home.root()), before);

@@ -12,12 +12,22 @@ interface Call {
   args: Record<string, unknown>;
 }
 
-/** Runs in the page: one host request, answered as { ok } or { err } with the error text. */
-function invokeInPage({ name, args }: Call): Promise<{ ok: unknown } | { err: unknown }> {
+/** Runs in the page: one host request, answered as { ok } or { error } with the error text. */
+function invokeInPage({ name, args }: Call): Promise<{ ok: unknown } | { error: unknown }> {
   return window.__KELVO_HOST__.invoke(name, args).then(
     (ok) => ({ ok }),
-    (err: unknown) => ({ err }),
+    (error: unknown) => ({ error }),
   );
+}
+
+/** Runs in the page: posts one message as it is to the channel, and gives back the answer message. */
+async function postInPage({ url, body }: { url: string; body: string }): Promise<unknown> {
+  const response = await fetch(url, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body,
+  });
+  return (await response.json()) as unknown;
 }
 
 const SELECT_ONE = { db: "sqlite:kelvo.db", query: "SELECT 1 AS one", values: [] };
@@ -66,27 +76,36 @@ describe("the channel", () => {
       name: "plugin:sql|select",
       args: { ...SELECT_ONE, db: "sqlite:other.db" },
     });
-    expect(answer).toEqual({ err: "database sqlite:other.db not loaded" });
+    expect(answer).toEqual({ error: "database sqlite:other.db not loaded" });
   });
 
   test('the page always speaks as the window "main"', async () => {
     const kelvo = await startKelvo();
     // The host refuses another label, so a label passed on from the page would show here.
     expect(await kelvo.host.request("plugin:sql|select", SELECT_ONE, "other")).toEqual({
-      err: "Command plugin:sql|select not allowed by ACL",
+      error: "Command plugin:sql|select not allowed by ACL",
     });
-    const answer = await kelvo.page.evaluate(
-      async ({ url, args }) => {
-        const response = await fetch(url, {
-          method: "POST",
-          headers: { "Content-Type": "application/json" },
-          body: JSON.stringify({ name: "plugin:sql|select", args, window: "other" }),
-        });
-        return (await response.json()) as unknown;
+    const body = JSON.stringify({ id: "own", name: "plugin:sql|select", args: SELECT_ONE, window: "other" });
+    expect(await kelvo.page.evaluate(postInPage, { url: INVOKE_PATH, body })).toEqual({
+      id: "own",
+      ok: [{ one: 1 }],
+    });
+  });
+
+  test.each([
+    ["names no request", '{"id":5,"name":5}', { id: 5, error: "malformed request: it names no request" }],
+    [
+      "has arguments that are no object",
+      '{"id":[1],"name":"x","args":[]}',
+      {
+        id: [1],
+        error: 'malformed request: "args" is not an object',
       },
-      { url: INVOKE_PATH, args: SELECT_ONE },
-    );
-    expect(answer).toEqual({ ok: [{ one: 1 }] });
+    ],
+    ["is no JSON object", "[1]", { id: null, error: "malformed request: not a JSON object" }],
+  ])("a message that %s is answered with the error under its id", async (_, body, answer) => {
+    const { page } = await startKelvo();
+    expect(await page.evaluate(postInPage, { url: INVOKE_PATH, body })).toEqual(answer);
   });
 
   test("the testhost's own requests are not reachable from the page", async () => {
@@ -95,7 +114,7 @@ describe("the channel", () => {
     const answers = await Promise.all(
       names.map((name) => page.evaluate(invokeInPage, { name, args: { answers: [true], path: "/" } })),
     );
-    expect(answers).toEqual(names.map((name) => ({ err: `Command ${name} not found` })));
+    expect(answers).toEqual(names.map((name) => ({ error: `Command ${name} not found` })));
   });
 });
 

@@ -16,7 +16,7 @@ export function installTestHost(): () => TestHost {
         const answer = await started.request(name, args);
         // The channel rejects with the host's bare error text, as the shell does.
         // eslint-disable-next-line @typescript-eslint/only-throw-error
-        if ("err" in answer) throw answer.err;
+        if ("error" in answer) throw answer.error;
         return answer.ok;
       },
     };

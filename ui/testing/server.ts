@@ -54,8 +54,8 @@ async function serveAsset(
   // The raw path: the asset store does its own percent-decoding.
   const assetPath = (request.url ?? "/").split("?")[0] ?? "/";
   const answer = await host.request("testhost|asset", { path: assetPath });
-  if ("err" in answer) {
-    send(response, 404, "text/plain", answer.err);
+  if ("error" in answer) {
+    send(response, 404, "text/plain", answer.error);
     return;
   }
   const { mime, base64 } = answer.ok as { mime: string; base64: string };
@@ -72,34 +72,34 @@ async function invoke(
 ): Promise<void> {
   // Only the page this server serves may talk to the host.
   if (request.headers.origin !== origin) {
-    sendAnswer(response, 403, { err: "request from a foreign origin refused" });
+    sendAnswer(response, 403, null, { error: "request from a foreign origin refused" });
     return;
   }
-  const call = parseCall(await readBody(request));
-  if (call === undefined) {
-    sendAnswer(response, 400, { err: "a request needs a name and an arguments object" });
+  const message = parseMessage(await readBody(request));
+  if (message === undefined) {
+    sendAnswer(response, 400, null, { error: "malformed request: not a JSON object" });
     return;
   }
+  const id = message.id ?? null;
   // The testhost's own requests are for tests; the app's page cannot reach them either.
-  if (call.name.startsWith("testhost|")) {
-    sendAnswer(response, 200, { err: `Command ${call.name} not found` });
+  if (typeof message.name === "string" && message.name.startsWith("testhost|")) {
+    sendAnswer(response, 200, id, { error: `Command ${message.name} not found` });
     return;
   }
+  // The testhost reads the rest of the message with the host's own codec, so a message that names
+  // no request is refused there, with the host's text. The page always speaks as the window "main".
   // When the testhost has died, the reason goes back as the error text, so the page's promise settles.
   const answer = await host
-    .request(call.name, call.args, "main")
-    .catch((error: unknown) => ({ err: error instanceof Error ? error.message : String(error) }));
-  sendAnswer(response, 200, answer);
+    .relay({ ...message, window: "main" })
+    .catch((error: unknown) => ({ error: error instanceof Error ? error.message : String(error) }));
+  sendAnswer(response, 200, id, answer);
 }
 
-function parseCall(body: string): { name: string; args: Record<string, unknown> } | undefined {
+function parseMessage(body: string): Record<string, unknown> | undefined {
   try {
     const value: unknown = JSON.parse(body);
-    if (typeof value !== "object" || value === null) return undefined;
-    const { name, args } = value as { name?: unknown; args?: unknown };
-    if (typeof name !== "string") return undefined;
-    if (typeof args !== "object" || args === null || Array.isArray(args)) return undefined;
-    return { name, args: args as Record<string, unknown> };
+    if (typeof value !== "object" || value === null || Array.isArray(value)) return undefined;
+    return value as Record<string, unknown>;
   } catch {
     return undefined;
   }
@@ -121,8 +121,8 @@ function readBody(request: IncomingMessage): Promise<string> {
   });
 }
 
-function sendAnswer(response: ServerResponse, status: number, answer: HostAnswer): void {
-  send(response, status, "application/json", JSON.stringify(answer));
+function sendAnswer(response: ServerResponse, status: number, id: unknown, answer: HostAnswer): void {
+  send(response, status, "application/json", JSON.stringify({ id, ...answer }));
 }
 
 function send(

@@ -8,8 +8,8 @@ import { createInterface } from "node:readline";
 
 import { TESTHOST_PATH } from "./paths";
 
-/** One answer of the host, exactly as it travels: a result or one error text. */
-export type HostAnswer = { ok: unknown } | { err: string };
+/** One answer of the host, as it travels without its id: a result or one error text. */
+export type HostAnswer = { ok: unknown } | { error: string };
 
 /** An answer queued for the next dialog: a path, null (cancel), a list of paths, true or false. */
 export type DialogAnswer = string | null | string[] | boolean;
@@ -86,12 +86,20 @@ export class TestHost {
   }
 
   /** Sends one request as the window `window` ("main" unless a test says otherwise). */
-  request(cmd: string, args: Record<string, unknown> = {}, window = "main"): Promise<HostAnswer> {
+  request(name: string, args: Record<string, unknown> = {}, window = "main"): Promise<HostAnswer> {
+    return this.relay({ name, args, window });
+  }
+
+  /**
+   * Sends a request message as it is, in the channel's format ({ name, args, window }), under an id
+   * of this client's own, so its members reach the host's reading unchecked.
+   */
+  relay(message: Record<string, unknown>): Promise<HostAnswer> {
     if (this.exitReason !== undefined) return Promise.reject(new Error(this.exitReason));
     const id = this.nextId++;
     // Written out first: arguments JSON cannot hold (nested too deep for JSON.stringify) must not
     // leave a waiter behind that no answer will ever reach.
-    const line = `${JSON.stringify({ id, cmd, args, window })}\n`;
+    const line = `${JSON.stringify({ ...message, id })}\n`;
     const answer = new Promise<HostAnswer>((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
     });
@@ -100,9 +108,9 @@ export class TestHost {
   }
 
   /** Sends one request and gives back its result; an error answer throws its text. */
-  async call<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-    const answer = await this.request(cmd, args);
-    if ("err" in answer) throw new Error(`${cmd} failed: ${answer.err}`);
+  async call<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+    const answer = await this.request(name, args);
+    if ("error" in answer) throw new Error(`${name} failed: ${answer.error}`);
     return answer.ok as T;
   }
 
@@ -153,7 +161,7 @@ export class TestHost {
           return;
         }
         this.pending.delete(message.id);
-        waiter.resolve("err" in message ? { err: String(message.err) } : { ok: message.ok });
+        waiter.resolve("error" in message ? { error: String(message.error) } : { ok: message.ok });
       });
       this.child.on("error", reject);
       void this.exited.then(() => reject(new Error(this.exitReason)));
@@ -166,7 +174,7 @@ export class TestHost {
   }
 }
 
-type Line = { ready: true } | { id: number; ok?: unknown; err?: unknown };
+type Line = { ready: true } | { id: number; ok?: unknown; error?: unknown };
 
 function parseLine(line: string): Line | undefined {
   try {

@@ -10,23 +10,44 @@ constexpr std::string_view kBeforeTransport = R"js((() => {
 constexpr std::string_view kAfterTransport = R"js(;
   const asText = (failure) => (failure instanceof Error ? failure.message : String(failure));
 
+  // Answers are paired with their requests by id, so they may come in any order.
+  const waiting = new Map();
+  let lastId = 0;
+  const receive = (answerText) => {
+    let answer;
+    try {
+      answer = JSON.parse(answerText);
+    } catch {
+      return;
+    }
+    const waiter = answer !== null && typeof answer === 'object' ? waiting.get(answer.id) : undefined;
+    if (waiter === undefined) return;
+    waiting.delete(answer.id);
+    if (Object.prototype.hasOwnProperty.call(answer, 'error')) waiter.reject(answer.error);
+    else waiter.resolve(answer.ok);
+  };
+  const channel = transport(receive);
+
   const invoke = (name, args = {}) => {
+    const id = ++lastId;
     let request;
     try {
-      request = JSON.stringify({ name, args });
+      request = JSON.stringify({ id, name, args });
     } catch (failure) {
       return Promise.reject(asText(failure));
     }
-    return transport.request(request).then(
-      (answerText) => {
-        const answer = JSON.parse(answerText);
-        if (Object.prototype.hasOwnProperty.call(answer, 'error')) throw answer.error;
-        return answer.ok;
-      },
-      (failure) => {
-        throw asText(failure);
-      },
-    );
+    return new Promise((resolve, reject) => {
+      const unsent = (failure) => {
+        waiting.delete(id);
+        reject(asText(failure));
+      };
+      waiting.set(id, { resolve, reject });
+      try {
+        Promise.resolve(channel.request(request)).catch(unsent);
+      } catch (failure) {
+        unsent(failure);
+      }
+    });
   };
   Object.defineProperty(window, '__KELVO_HOST__', { value: Object.freeze({ invoke }) });
 
@@ -41,7 +62,7 @@ constexpr std::string_view kAfterTransport = R"js(;
   };
   const forward = (level, values) => {
     try {
-      transport.console(`${level}\t${values.map(describe).join(' ')}`);
+      channel.console(`${level}\t${values.map(describe).join(' ')}`);
     } catch {
       // A message that cannot be forwarded still reaches the engine's own console.
     }

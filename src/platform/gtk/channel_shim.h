@@ -1,5 +1,6 @@
 // The request channel's page side on WebKit: the core's channel script over WebKit's script
-// message handlers (the request handler answers each message with a promise of the answer text).
+// message handlers (the request handler answers each message with a promise of its answer text,
+// which carries the request's id like any answer).
 // Constant text; any thread.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "core/channel/request_json.h"
+#include "core/channel/channel_codec.h"
 #include "core/webview/app_origin.h"
 #include "platform/gtk/channel_shim.h"
 #include "platform/gtk/glib_handles.h"
@@ -18,8 +18,8 @@ struct PendingReply {
   ScriptMessageReplyPtr reply;
   GObjectPtr<JSCContext> context;
 
-  void answer(const Result<Json>& result) const {
-    const std::string text = answer_text(result);
+  void answer(const nlohmann::json& id, const Result<Json>& result) const {
+    const std::string text = encode_answer(id, result);
     const GObjectPtr<JSCValue> value(jsc_value_new_string(context.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply.get(), value.get());
   }
@@ -39,24 +39,11 @@ std::string message_text(JSCValue* message) {
 
 }  // namespace
 
-std::optional<HostRequest> parse_request(std::string_view text, const std::string& window_label) {
-  auto parsed = parse_request_json(text);
-  if (!parsed) return std::nullopt;
-  nlohmann::json& request = parsed.value();
-  if (!request.is_object()) return std::nullopt;
-  const auto name = request.find("name");
-  if (name == request.end() || !name->is_string()) return std::nullopt;
-  nlohmann::json args = nlohmann::json::object();
-  if (const auto given = request.find("args"); given != request.end()) {
-    if (!given->is_object()) return std::nullopt;
-    args = std::move(*given);
-  }
-  return HostRequest{name->get<std::string>(), std::move(args), window_label};
-}
-
-std::string answer_text(const Result<Json>& answer) {
-  const Json envelope = answer ? Json{{"ok", answer.value()}} : Json{{"error", answer.error()}};
-  return envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+ChannelRequest page_request(std::string_view text, const std::string& window_label) {
+  ChannelRequest decoded = decode_request(text, window_label);
+  // The shell knows which window calls; a page cannot speak for another (and its grants).
+  if (decoded.request) decoded.request.value().window = window_label;
+  return decoded;
 }
 
 PageChannel::PageChannel(WebKitWebView* view, RequestRouter& router, std::string window_label)
@@ -87,19 +74,19 @@ gboolean PageChannel::on_request(WebKitUserContentManager*, JSCValue* message,
     webkit_script_message_reply_return_error_message(reply, "request refused: not the app's page");
     return TRUE;
   }
-  auto request = parse_request(message_text(message), self->window_label_);
-  if (!request) {
-    webkit_script_message_reply_return_error_message(reply, "malformed request");
-    return TRUE;
-  }
+  ChannelRequest decoded = page_request(message_text(message), self->window_label_);
   auto pending = std::make_shared<PendingReply>(
       PendingReply{ScriptMessageReplyPtr(webkit_script_message_reply_ref(reply)),
                    retain(jsc_value_get_context(message))});
+  if (!decoded.request) {
+    pending->answer(decoded.id, Error{decoded.request.error()});
+    return TRUE;
+  }
   self->router_.route(
-      std::move(*request), [pending = std::move(pending)](Result<Json> result) mutable {
-        invoke_on_main_thread([pending = std::move(pending), result = std::move(result)] {
-          pending->answer(result);
-        });
+      std::move(decoded.request.value()),
+      [pending = std::move(pending), id = std::move(decoded.id)](Result<Json> result) mutable {
+        invoke_on_main_thread([pending = std::move(pending), id = std::move(id),
+                               result = std::move(result)] { pending->answer(id, result); });
       });
   return TRUE;
 }

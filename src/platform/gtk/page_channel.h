@@ -1,17 +1,17 @@
-// PageChannel: the host side of the request channel of one web view. It receives the shim's JSON
-// requests, refuses any that do not come from the app's own page, hands the rest to the router, and
-// answers each on the main thread whenever the router replies (possibly from a worker). It also
-// writes the page's forwarded console messages to stderr.
+// PageChannel: the host side of the request channel of one web view. It receives the shim's
+// requests, refuses any that do not come from the app's own page, answers a malformed one with its
+// error, hands the rest to the router, and answers each, under its id, on the main thread whenever
+// the router replies (possibly from a worker). It also writes the page's forwarded console messages
+// to stderr.
 // Created, used and destroyed on the main thread; the web view must outlive it.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
-#include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/channel/channel_codec.h"
 #include "core/channel/request.h"
 
 namespace kelvo::gtk {
@@ -38,12 +38,8 @@ class PageChannel {
   gulong console_handler_ = 0;
 };
 
-// Reads one request as the shim sends it: {"name": text, "args": object (optional)}. Anything else
-// (other JSON, missing or odd members, nesting deeper than the host accepts) is no request.
-std::optional<HostRequest> parse_request(std::string_view text, const std::string& window_label);
-
-// The answer text the shim expects: {"ok": result} or {"error": text}. Invalid UTF-8 in a text is
-// replaced rather than failing the answer.
-std::string answer_text(const Result<Json>& answer);
+// Reads one page message in the channel's format (core/channel/channel_codec.h), as the window
+// `window_label`, whatever window the message names.
+ChannelRequest page_request(std::string_view text, const std::string& window_label);
 
 }  // namespace kelvo::gtk

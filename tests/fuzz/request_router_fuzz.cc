@@ -1,7 +1,7 @@
 // The page-host boundary: any bytes as the text of one request on the channel, read as the
-// channels read it (nesting limited) and routed through the real router, with the real SQL bridge
-// on a scratch database and scripted dialogs. A request must be answered exactly once, with a
-// result or an error text, and never crash, hang or draw a sanitizer report.
+// channels read it (the channel codec, nesting limited) and routed through the real router, with
+// the real SQL bridge on a scratch database and scripted dialogs. A request must be answered
+// exactly once, with a result or an error text, and never crash, hang or draw a sanitizer report.
 // Whatever the fuzzer writes stays in the scratch folder: paths and database identities are moved
 // into it, and statements that write files wherever they name (ATTACH, VACUUM INTO) are not sent.
 // A file command is granted its path first, by the dialog a user would answer, so that its body is
@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "core/app/app_descriptor.h"
+#include "core/channel/channel_codec.h"
 #include "core/channel/host_router.h"
-#include "core/channel/request_json.h"
 #include "core/channel/request_table.h"
 #include "core/channel/sql_bridge.h"
 #include "core/system/user_folders.h"
@@ -86,21 +86,14 @@ void grant_path(Host& host, const kelvo::HostRequest& request) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Host host;
-  auto parsed =
-      kelvo::parse_request_json(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!parsed) {
-    if (parsed.error().empty()) std::abort();  // a refusal always says why
+  kelvo::ChannelRequest decoded =
+      kelvo::decode_request(std::string_view(reinterpret_cast<const char*>(data), size), "main");
+  if (!decoded.request) {
+    if (decoded.request.error().empty()) std::abort();  // a refusal always says why
     return 0;
   }
-  json& request = parsed.value();
-  if (!request.is_object() || !request.contains("name") || !request["name"].is_string()) return 0;
-  json args = request.value("args", json::object());
-  if (!args.is_object() || !confine(args)) return 0;
-  const auto window = request.find("window");
-  kelvo::HostRequest routed{request["name"].get<std::string>(), std::move(args),
-                            window != request.end() && window->is_string()
-                                ? window->get<std::string>()
-                                : std::string("main")};
+  kelvo::HostRequest& routed = decoded.request.value();
+  if (!confine(routed.args)) return 0;
 
   grant_path(host, routed);
   const auto result = route(host, std::move(routed));

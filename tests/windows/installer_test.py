@@ -143,8 +143,8 @@ class InstallerTest(unittest.TestCase):
         self.addCleanup(lambda: started.poll() is None and started.kill())
         box = subprocess.run([WINE, WINDOW_PROBE, "close-box", "Kelvo"], env=self.env,
                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
-        self.assertIn("Zainstaluj je ze strony https://developer.microsoft.com/microsoft-edge/webview2/",
-                      box.stdout)
+        self.assertIn("Zainstaluj je ze strony "
+                      "https://developer.microsoft.com/microsoft-edge/webview2/", box.stdout)
         self.assertEqual(started.wait(timeout=60), 101)
 
         for kept in (self.notes, self.profile):

@@ -82,7 +82,8 @@ class KelvoExeUnderWine(unittest.TestCase):
         self.assertIn(RUNTIME_MISSING, box["text"])
         self.assertEqual(first.wait(timeout=60), 101)
         errors = (self.root / "first.err").read_bytes().decode()
-        self.assertEqual(errors.replace("\r", ""), f"error while running Kelvo: {RUNTIME_MISSING}\n")
+        self.assertEqual(errors.replace("\r", ""),
+                         f"error while running Kelvo: {RUNTIME_MISSING}\n")
         self.assertTrue((self.appdata / APP_ID / "kelvo.db").is_file())
 
 

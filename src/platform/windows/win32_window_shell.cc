@@ -9,6 +9,7 @@
 
 #include "core/system/file_handle_windows.h"
 #include "core/system/user_folders.h"
+#include "platform/windows/program_file.h"
 #include "platform/windows/webview2_loader.h"
 #include "platform/windows/wide_text.h"
 
@@ -24,22 +25,6 @@ using Microsoft::WRL::ComPtr;
 
 std::wstring window_class_of(const AppDescriptor& app) {
   return wide_from_utf8(app.identifier + ".window");
-}
-
-Result<std::filesystem::path> program_folder() {
-  std::wstring file(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        ::GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
-    if (length == 0) {
-      return Error{"cannot find the program's folder: " + windows_error_text(::GetLastError())};
-    }
-    if (length < file.size()) {
-      file.resize(length);
-      return std::filesystem::path(file).parent_path();
-    }
-    file.resize(file.size() * 2);
-  }
 }
 
 // What the runtime answers, once it has started (or failed to start) the environment.
@@ -109,9 +94,9 @@ Result<void> Win32WindowShell::run(const AppDescriptor& app, RequestRouter& /*ro
   if (!window) return Error{window.error()};
   window_ = std::move(window.value());
 
-  auto folder = program_folder();
-  if (!folder) return Error{folder.error()};
-  auto loader = WebView2Loader::load(folder.value());
+  auto program = program_file();
+  if (!program) return Error{program.error()};
+  auto loader = WebView2Loader::load(program.value().parent_path());
   if (!loader) return Error{loader.error()};
   auto profile = webview_profile_dir(app.identifier);
   if (!profile) return Error{profile.error()};

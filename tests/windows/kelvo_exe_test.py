@@ -65,6 +65,8 @@ class KelvoExeUnderWine(unittest.TestCase):
 
     def test_first_start_without_the_runtime_and_a_second_start_beside_it(self):
         first = self.start("first")
+        # The box comes once the window is made, sized and shown, and the runtime was not found.
+        self.probe("wait-box", "Kelvo")
 
         window = self.probe("window", WINDOW_CLASS, PRODUCT_NAME)
         self.assertEqual(window["client"], "680 x 560")  # the display has 96 dots per inch

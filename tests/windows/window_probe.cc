@@ -1,5 +1,6 @@
 // kelvo-window-probe.exe: looks at a running kelvo.exe from outside, as the user's desktop would,
 // for kelvo_exe_test.py. Each command prints "name: value" lines:
+//   wait-box <title>         waits (30 s at most) for a message box of that title
 //   window <class> <title>   the window's client size, then its client size after it was asked to
 //                            shrink to 100 x 100 pixels; then minimises it
 //   iconic <class> <title>   whether the window is minimised
@@ -43,8 +44,11 @@ std::string box_text(HWND box) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wcscmp(argv[1], L"wait-box") == 0) {
+    return wait_for(L"#32770", argv[2]) == nullptr ? 2 : 0;
+  }
   if (argc == 4 && std::wcscmp(argv[1], L"window") == 0) {
-    HWND window = wait_for(argv[2], argv[3]);
+    HWND window = ::FindWindowW(argv[2], argv[3]);
     if (window == nullptr) return 2;
     print_client_size("client", window);
     ::SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -15,11 +15,12 @@
 
 namespace kelvo::win32 {
 
-const char kWebView2RuntimeMissing[] =
+namespace {
+
+// What run() answers when Windows has no WebView2 runtime to start.
+constexpr char kWebView2RuntimeMissing[] =
     "Kelvo potrzebuje środowiska Microsoft Edge WebView2. Zainstaluj je ze strony "
     "https://developer.microsoft.com/microsoft-edge/webview2/ i uruchom Kelvo ponownie.";
-
-namespace {
 
 using Microsoft::WRL::ComPtr;
 

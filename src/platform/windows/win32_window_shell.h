@@ -19,9 +19,6 @@
 
 namespace kelvo::win32 {
 
-// What run() answers when Windows has no WebView2 runtime to start.
-extern const char kWebView2RuntimeMissing[];
-
 class Win32WindowShell final : public WindowShell {
  public:
   Result<ShellStart> initialise(const AppDescriptor& app) override;

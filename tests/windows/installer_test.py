@@ -1,6 +1,7 @@
 """The Windows installer under Wine: a silent per-user install into LocalAppData\\Programs\\Kelvo
-with its Start-menu entry and its uninstaller registered for the user, a silent uninstall that takes
-all of it away and leaves the user's data; and the installer's check for the WebView2 runtime
+with its Start-menu entry and its uninstaller registered for the user, the installed program started
+(up to the WebView2 runtime it does not find), a silent uninstall that takes all of it away and
+leaves the user's data; and the installer's check for the WebView2 runtime
 (webview2_runtime_probe.exe runs it alone) against each place the runtime's updater records it."""
 
 import os
@@ -18,6 +19,7 @@ RUNTIME_PROBE = os.environ["KELVO_RUNTIME_PROBE"]
 PRODUCT_NAME = os.environ["KELVO_PRODUCT_NAME"]
 APP_ID = os.environ["KELVO_APP_ID"]
 PROGRAM = os.environ["KELVO_PROGRAM"]
+WINDOW_PROBE = os.environ["KELVO_WINDOW_PROBE"]
 PROGRAM_FILES = os.environ["KELVO_PROGRAM_FILE_NAMES"].split(";")
 
 UNINSTALL_KEY = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{APP_ID}"
@@ -134,6 +136,16 @@ class InstallerTest(unittest.TestCase):
         uninstaller = self.install_folder + r"\uninstall.exe"
         self.assertEqual(registered.get("UninstallString"), f'"{uninstaller}"')
         self.assertEqual(registered.get("QuietUninstallString"), f'"{uninstaller}" /S')
+
+        # From where it was installed, it finds its loader and reaches the runtime's absence.
+        started = subprocess.Popen([WINE, program], env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: started.poll() is None and started.kill())
+        box = subprocess.run([WINE, WINDOW_PROBE, "close-box", "Kelvo"], env=self.env,
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+        self.assertIn("Zainstaluj je ze strony "
+                      "https://developer.microsoft.com/microsoft-edge/webview2/", box.stdout)
+        self.assertEqual(started.wait(timeout=60), 101)
 
         for kept in (self.notes, self.profile):
             kept.parent.mkdir(parents=True, exist_ok=True)

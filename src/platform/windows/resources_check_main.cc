@@ -1,7 +1,8 @@
-// kelvo-resources-check.exe: carries the Windows program's resources (kelvo.rc) until kelvo.exe
+// kelvo-resources-check.exe: carries the Windows program's resources (kelvo.rc), as kelvo.exe
 // does, and prints what Windows makes of them, one "name: value" line each, for the resources'
-// test: the active code page that the manifest chooses, the common controls assembly that it binds,
-// and the product's name and versions from the version resource.
+// test (kelvo.exe itself is a GUI program that prints nothing): the active code page that the
+// manifest chooses, the common controls assembly that it binds, and the product's name and versions
+// from the version resource.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/system/file_handle_windows.h"
+#include "platform/windows/program_file.h"
 
 namespace {
 
@@ -66,18 +68,6 @@ std::optional<VS_FIXEDFILEINFO> VersionInfo::fixed() const {
   return *static_cast<const VS_FIXEDFILEINFO*>(value);
 }
 
-std::wstring module_file(HMODULE module) {
-  std::wstring file(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(module, file.data(), static_cast<DWORD>(file.size()));
-    if (length < file.size()) {
-      file.resize(length);
-      return file;
-    }
-    file.resize(file.size() * 2);
-  }
-}
-
 std::optional<std::string> dotted(const std::optional<VS_FIXEDFILEINFO>& fixed) {
   if (!fixed) return std::nullopt;
   return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
@@ -120,7 +110,8 @@ int main() {
   print("active code page", std::to_string(::GetACP()));
   print("common controls", common_controls_assembly());
 
-  const auto own = version_info(module_file(nullptr));
+  const auto program = kelvo::win32::program_file();
+  const auto own = program ? version_info(program.value().wstring()) : std::nullopt;
   print("product name", own ? own->text(L"ProductName") : std::nullopt);
   print("product version", own ? own->text(L"ProductVersion") : std::nullopt);
   print("file version", own ? dotted(own->fixed()) : std::nullopt);

@@ -1,0 +1,45 @@
+// MainWindow: Kelvo's one top-level window, of a class registered for it, titled and sized from
+// WindowSettings: the settings' sizes are logical pixels of the client area, scaled for the dots
+// per inch of the monitor the window is on (the process is per-monitor DPI aware through its
+// manifest), the minimum held through WM_GETMINMAXINFO. Its icon is the program's own (resource
+// 1, every size of the picture the descriptor's icon is made from). Closing it ends the thread's
+// message loop. Sole owner of the window and its class; main thread only.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/app/app_descriptor.h"
+#include "core/base/result.h"
+
+namespace kelvo::win32 {
+
+class MainWindow {
+ public:
+  // Registers `class_name`, creates the window and shows it.
+  static Result<std::unique_ptr<MainWindow>> open(const std::wstring& class_name,
+                                                  const WindowSettings& settings);
+
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow();
+
+  HWND handle() const { return window_; }
+
+ private:
+  MainWindow(std::wstring class_name, const WindowSettings& settings);
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  SIZE outer_size(int client_width, int client_height) const;
+
+  std::wstring class_name_;
+  WindowSettings settings_;
+  HWND window_ = nullptr;  // until the window is destroyed
+};
+
+}  // namespace kelvo::win32

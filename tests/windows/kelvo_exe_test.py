@@ -1,0 +1,93 @@
+"""kelvo.exe under Wine, which has no WebView2 runtime: the first start claims the user's one
+instance, opens its window (the class, the title, the size and the least size it holds), creates
+the database under the roaming folder, and fails to start WebView2 with the Polish text that says
+what to install, in its start-up failure box and on standard error, and status 101 once the box is
+closed. While that first start shows its box, a second one brings its window forward and ends
+with 0. kelvo-window-probe.exe looks at the windows from outside."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+WINE = os.environ["KELVO_WINE"]
+PROGRAM = os.environ["KELVO_PROGRAM"]
+PROBE = os.environ["KELVO_WINDOW_PROBE"]
+APP_ID = os.environ["KELVO_APP_ID"]
+PRODUCT_NAME = os.environ["KELVO_PRODUCT_NAME"]
+
+WINDOW_CLASS = f"{APP_ID}.window"
+RUNTIME_MISSING = (
+    "Kelvo potrzebuje środowiska Microsoft Edge WebView2. Zainstaluj je ze strony "
+    "https://developer.microsoft.com/microsoft-edge/webview2/ i uruchom Kelvo ponownie."
+)
+
+
+def windows_path(path: Path) -> str:
+    """A build-machine path as Wine's Z: drive names it."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def lines(printed: str) -> dict:
+    """The probe's "name: value" lines; a box's text, printed last, may hold line breaks."""
+    printed = printed.replace("\r", "")
+    head, _, text = printed.partition("text: ")
+    found = dict(line.split(": ", 1) for line in head.splitlines())
+    if text:
+        found["text"] = text
+    return found
+
+
+class KelvoExeUnderWine(unittest.TestCase):
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.root = Path(scratch.name)
+        self.appdata = self.root / "Dane użytkownika"
+        self.env = dict(os.environ, WINEDEBUG="-all",
+                        KELVO_TEST_APPDATA=windows_path(self.appdata))
+
+    def start(self, name: str) -> subprocess.Popen:
+        # Standard error into a file, not a pipe: Wine's desktop process would hold a pipe open.
+        errors = open(self.root / f"{name}.err", "wb")
+        self.addCleanup(errors.close)
+        started = subprocess.Popen([WINE, PROGRAM], env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=errors)
+        self.addCleanup(lambda: started.poll() is None and started.kill())
+        return started
+
+    def probe(self, *args) -> dict:
+        run = subprocess.run([WINE, PROBE, *args], env=self.env, stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.returncode, 0, f"the probe found nothing for {args}")
+        return lines(run.stdout)
+
+    def test_first_start_without_the_runtime_and_a_second_start_beside_it(self):
+        first = self.start("first")
+        # The box comes once the window is made, sized and shown, and the runtime was not found.
+        self.probe("wait-box", "Kelvo")
+
+        window = self.probe("window", WINDOW_CLASS, PRODUCT_NAME)
+        self.assertEqual(window["client"], "680 x 560")  # the display has 96 dots per inch
+        self.assertEqual(window["shrunk client"], "520 x 420")
+        self.assertEqual(window["iconic"], "1")
+        self.assertIsNone(first.poll(), "the first start waits for its box to be read")
+
+        second = self.start("second")
+        self.assertEqual(second.wait(timeout=60), 0)
+        self.assertEqual((self.root / "second.err").read_bytes(), b"")
+        self.assertEqual(self.probe("iconic", WINDOW_CLASS, PRODUCT_NAME)["iconic"], "0",
+                         "the second start brings the first window back")
+
+        box = self.probe("close-box", "Kelvo")
+        self.assertIn(RUNTIME_MISSING, box["text"])
+        self.assertEqual(first.wait(timeout=60), 101)
+        errors = (self.root / "first.err").read_bytes().decode()
+        self.assertEqual(errors.replace("\r", ""),
+                         f"error while running Kelvo: {RUNTIME_MISSING}\n")
+        self.assertTrue((self.appdata / APP_ID / "kelvo.db").is_file())
+
+
+if __name__ == "__main__":
+    unittest.main()

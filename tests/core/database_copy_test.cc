@@ -25,6 +25,7 @@
 #include "core/database/migrations.h"
 #include "core/system/staged_file.h"
 #include "core/transfer/import_source.h"
+#include "support/kelvo_database.h"
 #include "support/param_name.h"
 #include "support/sqlite_file.h"
 #include "support/system_errors.h"
@@ -36,7 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::kelvo_database;
 using testing::read_file;
+using testing::series;
 using testing::SqliteFile;
 using testing::system_error_text;
 using testing::SystemFailure;
@@ -46,27 +49,6 @@ using testing::write_file;
 const std::string kHeader("SQLite format 3\0", 16);
 constexpr char kNotKelvo[] = "Wybrany plik SQLite nie wygląda jak baza danych Kelvo.";
 constexpr char kDamaged[] = "Wybrany plik bazy danych jest uszkodzony.";
-
-// The numbers 1 to `count` as a table with the column `value`.
-std::string series(int count) {
-  return "(WITH RECURSIVE s(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM s WHERE value < " +
-         std::to_string(count) + ") SELECT value FROM s)";
-}
-
-// A Kelvo database made by the real migrations, with `notes` projects named `<prefix>-<n>`, each
-// with a body of `body_bytes`, so that it spans many pages.
-fs::path kelvo_database(const fs::path& path, const std::string& prefix, int notes,
-                        int body_bytes = 200) {
-  SqliteFile db(path);
-  db.exec("PRAGMA journal_mode = WAL");
-  for (const Migration& migration : kelvo_migrations()) db.exec(migration.sql);
-  db.exec(
-      "INSERT INTO notes (id, title, body, sort_order, status, created_at, updated_at) "
-      "SELECT '" +
-      prefix + "-' || value, 't', zeroblob(" + std::to_string(body_bytes) +
-      "), value, 'active', 'c', 'u' FROM " + series(notes));
-  return path;
-}
 
 std::vector<std::string> note_ids(const fs::path& path) {
   return SqliteFile(path).column("SELECT id FROM notes ORDER BY sort_order");

@@ -1,16 +1,22 @@
 // HostRouter in-process: the permission check, unknown names, the "invalid args" texts of every
-// request family, host commands on the calling thread, and per-identity ordering with close.
+// request family, every request answered on a worker (a copy of a locked database waits there while
+// other requests are routed), and per-identity ordering with close.
 #include "core/channel/host_router.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "core/app/app_descriptor.h"
 #include "core/base/path_text.h"
 #include "core/channel/request_table.h"
+#include "support/kelvo_database.h"
 #include "support/param_name.h"
+#include "support/sqlite_file.h"
 #include "support/temp_home.h"
 #include "testhost/scripted_dialogs.h"
 
@@ -182,19 +188,127 @@ TEST_F(RouterTest, APathWithANulByteWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(cut));
 }
 
-TEST_F(RouterTest, HostCommandsAnswerOnTheCallingThread) {
+// The reply of `request`, and the thread that gave it.
+struct Answer {
+  Result<Json> result;
+  std::thread::id thread;
+};
+
+std::future<Answer> route(HostRouter& router, const std::string& name, json args) {
+  auto answer = std::make_shared<std::promise<Answer>>();
+  router.route({name, std::move(args), "main"}, [answer](Result<Json> result) {
+    answer->set_value({std::move(result), std::this_thread::get_id()});
+  });
+  return answer->get_future();
+}
+
+bool answered(const std::future<Answer>& answer) {
+  return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+TEST_F(RouterTest, TextFilesAnswerOnAWorker) {
   const auto path = utf8_from_path(home_.root() / "note.txt");
   dialogs_.queue_answers({path, path});
   ASSERT_TRUE(call("plugin:dialog|save", {{"options", kEmpty}}));
-  std::thread::id answered_on;
-  router_.route({"write_text_file", {{"destination", path}, {"contents", "zażółć"}}, "main"},
-                [&](Result<Json> answer) {
-                  answered_on = std::this_thread::get_id();
-                  EXPECT_EQ(answer.value(), nullptr);
-                });
-  EXPECT_EQ(answered_on, std::this_thread::get_id());
+  Answer written =
+      route(router_, "write_text_file", {{"destination", path}, {"contents", "zażółć"}}).get();
+  EXPECT_EQ(written.result.value(), nullptr);
+  EXPECT_NE(written.thread, std::this_thread::get_id());
   ASSERT_TRUE(call("plugin:dialog|open", {{"options", kEmpty}}));
-  EXPECT_EQ(call("read_text_file", {{"source", path}}).value(), "zażółć");
+  Answer read = route(router_, "read_text_file", {{"source", path}}).get();
+  EXPECT_EQ(read.result.value(), "zażółć");
+  EXPECT_NE(read.thread, std::this_thread::get_id());
+}
+
+// A copy or an import of kelvo.db while another program holds it locked: either it is released
+// while the command waits (within SQLite's busy timeout), or it is held past that timeout.
+struct LockedCopy {
+  friend void PrintTo(const LockedCopy& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  const char* command;
+  bool released_while_waiting;
+  std::string error;  // empty: the command succeeds
+};
+
+class CopyOfALockedDatabase : public RouterTest,
+                              public ::testing::WithParamInterface<LockedCopy> {};
+
+TEST_P(CopyOfALockedDatabase, WaitsOnAWorkerWhileOtherRequestsAreRouted) {
+  const LockedCopy& copy = GetParam();
+  const bool exports = std::string(copy.command) == "export_database";
+  testing::kelvo_database(home_.database(), "current", 50);
+  const auto source = testing::kelvo_database(home_.root() / "source.db", "imported", 60);
+  const auto destination = home_.root() / "kopia.db";
+  const auto chosen = utf8_from_path(exports ? destination : source);
+  dialogs_.queue_answers({chosen});
+  ASSERT_TRUE(call(exports ? "plugin:dialog|save" : "plugin:dialog|open", {{"options", kEmpty}}));
+  const auto before = testing::everything_below(home_.root());
+
+  std::optional<testing::SqliteFile> other(std::in_place, home_.database());
+  other->exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM notes");
+  auto pending = route(router_, copy.command, {{exports ? "destination" : "source", chosen}});
+  // Run on the routing thread, the command would have answered before route() returned: the lock
+  // outlasts no busy timeout that early.
+  EXPECT_FALSE(answered(pending));
+  EXPECT_EQ(call("plugin:sql|select",
+                 {{"db", "sqlite:x.db"}, {"query", "SELECT 1"}, {"values", json::array()}})
+                .error(),
+            "database sqlite:x.db not loaded");
+  EXPECT_EQ(call("unknown", kEmpty).error(), "Command unknown not found");
+  EXPECT_FALSE(answered(pending));
+  if (copy.released_while_waiting) other.reset();
+  Answer answer = pending.get();
+  other.reset();
+
+  EXPECT_NE(answer.thread, std::this_thread::get_id());
+  if (!copy.error.empty()) {
+    ASSERT_FALSE(answer.result.ok());
+    EXPECT_EQ(answer.result.error(), copy.error);
+    EXPECT_EQ(testing::everything_below(home_.root()), before);
+    return;
+  }
+  ASSERT_TRUE(answer.result.ok()) << answer.result.error();
+  testing::SqliteFile live(home_.database());
+  EXPECT_EQ(live.scalar("PRAGMA integrity_check"), "ok");
+  if (exports) {
+    EXPECT_EQ(testing::SqliteFile(destination).scalar("SELECT count(*) FROM notes"), "50");
+  } else {
+    EXPECT_EQ(live.scalar("SELECT count(*) FROM notes WHERE id LIKE 'imported-%'"), "60");
+    EXPECT_EQ(testing::SqliteFile(path_from_utf8(answer.result.value().get<std::string>()))
+                  .scalar("SELECT count(*) FROM notes WHERE id LIKE 'current-%'"),
+              "50");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CopyOfALockedDatabase,
+    ::testing::Values(LockedCopy{"export_released", "export_database", true, ""},
+                      LockedCopy{"import_released", "import_database", true, ""},
+                      LockedCopy{"export_held", "export_database", false,
+                                 "Nie udało się zapisać kopii danych: database is locked"},
+                      LockedCopy{"import_held", "import_database", false,
+                                 "Nie udało się wykonać kopii obecnej bazy: database is locked"}),
+    testing::ByName());
+
+// The page closes its connection, then sends the import, then loads the database again: the
+// import runs on the database's own strand, after the close and before the load.
+TEST_F(RouterTest, ImportRunsBetweenThePagesCloseAndItsNextLoad) {
+  testing::kelvo_database(home_.database(), "current", 5);
+  const auto source = testing::kelvo_database(home_.root() / "source.db", "imported", 7);
+  dialogs_.queue_answers({utf8_from_path(source)});
+  ASSERT_TRUE(call("plugin:dialog|open", {{"options", kEmpty}}));
+  ASSERT_TRUE(call("plugin:sql|load", {{"db", "sqlite:kelvo.db"}}).ok());
+  auto closed = route(router_, "plugin:sql|close", {{"db", "sqlite:kelvo.db"}});
+  auto imported = route(router_, "import_database", {{"source", utf8_from_path(source)}});
+  auto loaded = route(router_, "plugin:sql|load", {{"db", "sqlite:kelvo.db"}});
+  auto counted = route(router_, "plugin:sql|select",
+                       {{"db", "sqlite:kelvo.db"},
+                        {"query", "SELECT count(*) AS n FROM notes"},
+                        {"values", json::array()}});
+  EXPECT_EQ(closed.get().result.value(), true);
+  EXPECT_TRUE(imported.get().result.ok());
+  EXPECT_TRUE(loaded.get().result.ok());
+  EXPECT_EQ(counted.get().result.value(), Json::parse(R"([{"n":7}])"));
 }
 
 TEST_F(RouterTest, ServiceThatGrantsAnUnknownRequestAnswersNotFound) {

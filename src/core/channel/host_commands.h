@@ -1,7 +1,8 @@
 // The four host commands (read_text_file, write_text_file, export_database, import_database): the
-// readers of their arguments and their handlers, for the request table. They run on the main
-// thread, to completion. Each opens only a path the user chose for it in a dialog, and uses up that
-// grant (path_grants.h); without one it touches nothing and answers the grants' refusal.
+// readers of their arguments and their handlers, for the request table. They run on workers
+// (request_table.cc says which), to completion. Each opens only a path the user chose for it in a
+// dialog, and uses up that grant (path_grants.h); without one it touches nothing and answers the
+// grants' refusal.
 #pragma once
 
 #include <string>

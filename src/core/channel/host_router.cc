@@ -4,6 +4,8 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kelvo {
 
@@ -42,26 +44,28 @@ void HostRouter::route(HostRequest request, Reply reply) {
     return;
   }
   DecodedRequest call = std::move(decoded).value();
+  std::optional<std::string> strand;  // the identity whose queue runs it; nothing for any worker
   switch (kind->runs_on) {
-    case RunsOn::main_thread:
-      answer(reply, call, services_);
-      return;
-    case RunsOn::database_strand: {
+    case RunsOn::database_strand:
       if (!call.database) {
         close_all(std::move(reply));
         return;
       }
-      const std::string database = *call.database;
-      workers_.post_serial(database, [this, call = std::move(call), reply = std::move(reply)] {
-        answer(reply, call, services_);
-      });
-      return;
-    }
-    case RunsOn::dialog_worker:
-      workers_.post([this, call = std::move(call), reply = std::move(reply)] {
-        answer(reply, call, services_);
-      });
-      return;
+      strand = *call.database;
+      break;
+    case RunsOn::app_database_strand:
+      strand = services_.app.database.identity;
+      break;
+    case RunsOn::any_worker:
+      break;
+  }
+  auto task = [this, call = std::move(call), reply = std::move(reply)] {
+    answer(reply, call, services_);
+  };
+  if (strand) {
+    workers_.post_serial(*strand, std::move(task));
+  } else {
+    workers_.post(std::move(task));
   }
 }
 

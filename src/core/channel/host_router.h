@@ -1,11 +1,12 @@
 // HostRouter: Kelvo's RequestRouter. It looks each request up in the request table, checks a
 // service request against the calling window's grants, reads its arguments, and runs it where its
-// row says: host commands at once on the calling thread; SQL requests on the strand of their
-// database identity (one at a time, in arrival order; a close of every database is queued behind
-// each identity's earlier requests); dialog requests on any worker.
-// route() is called from one thread (the shell's main thread); replies of the other requests come
-// from workers. Destroying the router drops queued requests unanswered and waits for the running
-// ones (the program is ending).
+// row says, always on a worker: SQL requests on the strand of their database identity (one at a
+// time, in arrival order; a close of every database is queued behind each identity's earlier
+// requests); the database copy and the import on the strand of the app's database, so after the
+// page's close of its connection; text files and dialogs on any worker.
+// route() is called from one thread (the shell's main thread) and only queues the work: every
+// reply, a refusal's apart, comes from a worker. Destroying the router drops queued requests
+// unanswered and waits for the running ones (the program is ending).
 #pragma once
 
 #include <cstddef>

@@ -15,7 +15,7 @@
 //   match only in the same case; the page sends the dialog's answer back unchanged.
 // - Unused grants last as long as the router; a page reload keeps them, each still only the user's
 //   choice for its purpose.
-// Thread-safe: dialog requests grant on workers while host commands take on the main thread.
+// Thread-safe: dialog requests grant and host commands take on any of the router's workers.
 #pragma once
 
 #include <filesystem>

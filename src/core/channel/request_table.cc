@@ -35,20 +35,20 @@ RequestKind row(std::string_view name, RunsOn runs_on, Args (*read)(RequestArgs&
 
 const std::vector<RequestKind>& request_table() {
   static const std::vector<RequestKind> table = {
-      row("read_text_file", RunsOn::main_thread, read_source, handle_read_text_file),
-      row("write_text_file", RunsOn::main_thread, read_text_to_write, handle_write_text_file),
-      row("export_database", RunsOn::main_thread, read_destination, handle_export_database),
-      row("import_database", RunsOn::main_thread, read_source, handle_import_database),
+      row("read_text_file", RunsOn::any_worker, read_source, handle_read_text_file),
+      row("write_text_file", RunsOn::any_worker, read_text_to_write, handle_write_text_file),
+      row("export_database", RunsOn::app_database_strand, read_destination, handle_export_database),
+      row("import_database", RunsOn::app_database_strand, read_source, handle_import_database),
       row("plugin:sql|load", RunsOn::database_strand, read_database, handle_load),
       row("plugin:sql|execute", RunsOn::database_strand, read_statement, handle_execute),
       row("plugin:sql|select", RunsOn::database_strand, read_statement, handle_select),
       row("plugin:sql|close", RunsOn::database_strand, read_close, handle_close),
       row("plugin:search|prepare", RunsOn::database_strand, read_database, handle_search_prepare),
       row("plugin:search|query", RunsOn::database_strand, read_search_query, handle_search_query),
-      row("plugin:dialog|open", RunsOn::dialog_worker, read_open, handle_open),
-      row("plugin:dialog|save", RunsOn::dialog_worker, read_save, handle_save),
-      row("plugin:dialog|message", RunsOn::dialog_worker, read_message, handle_message),
-      row("plugin:dialog|confirm", RunsOn::dialog_worker, read_confirm, handle_confirm),
+      row("plugin:dialog|open", RunsOn::any_worker, read_open, handle_open),
+      row("plugin:dialog|save", RunsOn::any_worker, read_save, handle_save),
+      row("plugin:dialog|message", RunsOn::any_worker, read_message, handle_message),
+      row("plugin:dialog|confirm", RunsOn::any_worker, read_confirm, handle_confirm),
   };
   return table;
 }

@@ -18,10 +18,13 @@
 
 namespace kelvo {
 
+// Nothing runs on the thread that routes (the window's main thread): a copy, a file of hundreds of
+// megabytes or a database locked by another program would stop the window from drawing.
 enum class RunsOn {
-  main_thread,      // at once, on the thread that routes it (host commands: short file work)
-  database_strand,  // on a worker, one at a time per database identity, in arrival order
-  dialog_worker,    // on any worker, which waits while the native dialog is open
+  database_strand,      // on a worker, one at a time per database identity, in arrival order
+  app_database_strand,  // on the strand of the app's own database (the copy and the import):
+                        // after the page's close of its connection, before the page loads it again
+  any_worker,           // on any worker (a text file; a dialog, which waits while it is open)
 };
 
 // A request whose arguments have been read, ready to run where its row says.

@@ -1,9 +1,7 @@
 #include "core/channel/sql_bridge.h"
 
-#include "core/base/path_text.h"
 #include "core/database/database_identity.h"
 #include "core/database/migrator.h"
-#include "core/system/file_io.h"
 
 namespace kelvo {
 
@@ -26,13 +24,12 @@ Result<void> SqlBridge::preload(const std::vector<std::string>& identities) {
 }
 
 Result<Json> SqlBridge::load(std::string_view identity) {
-  const std::optional<std::string_view> file = database_file_name(identity);
-  if (!file) return Error{"invalid connection url: " + std::string(identity)};
   auto base = base_dir_();
   if (!base) return Error{base.error()};
-  if (auto made = make_folders(base.value()); !made) return Error{made.error()};
+  auto file = database_location(base.value(), identity);
+  if (!file) return Error{file.error()};
 
-  auto connection = DatabaseConnection::open(base.value() / path_from_utf8(*file));
+  auto connection = DatabaseConnection::open(file.value());
   if (!connection) return Error{connection.error()};
   if (auto migrations = take_migrations(identity)) {
     if (auto migrated = apply_migrations(connection.value().handle(), *migrations); !migrated) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
+
+#include "core/base/path_text.h"
+#include "core/system/file_io.h"
 
 namespace kelvo {
 
@@ -42,6 +46,14 @@ std::optional<std::string_view> database_file_name(std::string_view identity) {
   const std::string_view name = identity.substr(kScheme.size());
   if (!is_plain_file_name(name)) return std::nullopt;
   return name;
+}
+
+Result<std::filesystem::path> database_location(const std::filesystem::path& data_folder,
+                                                std::string_view identity) {
+  const std::optional<std::string_view> file = database_file_name(identity);
+  if (!file) return Error{"invalid connection url: " + std::string(identity)};
+  if (auto made = make_folders(data_folder); !made) return Error{made.error()};
+  return data_folder / path_from_utf8(*file);
 }
 
 }  // namespace kelvo

@@ -84,10 +84,9 @@ Result<void> replace_content(sqlite3* source, const fs::path& database) {
 Result<fs::path> database_path(const AppDescriptor& app) {
   auto dir = application_data_dir(app.identifier);
   if (!dir) return Error{"Nie udało się znaleźć katalogu danych aplikacji: " + dir.error()};
-  if (auto made = make_folders(dir.value()); !made) {
-    return Error{"Nie udało się przygotować katalogu danych aplikacji: " + made.error()};
-  }
-  return dir.value() / path_from_utf8(database_file_name(app.database.identity).value());
+  auto file = database_location(dir.value(), app.database.identity);
+  if (!file) return Error{"Nie udało się przygotować katalogu danych aplikacji: " + file.error()};
+  return file;
 }
 
 void remove_abandoned_copies(const AppDescriptor& app) {

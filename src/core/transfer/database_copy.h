@@ -1,7 +1,7 @@
 // The host half of the database copy: export_database writes a copy of the app's database file
 // ("kelvo.db"); import_database checks a chosen file and puts its content in place of the current
-// database after backing that up beside it. Every failure is one Polish text. Stateless; run on
-// the host's main thread, one at a time.
+// database after backing that up beside it. Every failure is one Polish text. Stateless; run on a
+// worker, one at a time (the router runs both on the strand of the app's database).
 //
 // The file may be open in another process (a second window, a tool) whose committed changes still
 // sit in the write-ahead log beside it, so the copies are made by SQLite itself, never by copying

@@ -80,6 +80,16 @@ describe("SearchPanel", { timeout: 20_000 }, () => {
     expect(within(region()).queryAllByRole("button")).toEqual([]);
   });
 
+  test("Escape closes the search from anywhere in it, once", async () => {
+    const { onClose } = renderPanel();
+    await user.type(field(), "rano");
+    await screen.findByText("Znaleziono: 1");
+    await user.click(screen.getByRole("status"));
+    expect(field()).not.toHaveFocus();
+    await user.keyboard("{Escape}");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
   test("the field's clear button closes the search", async () => {
     const { onClose } = renderPanel();
     await user.click(screen.getByRole("button", { name: "Wyczyść i zamknij wyszukiwanie" }));

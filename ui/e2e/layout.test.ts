@@ -12,6 +12,9 @@ import { screenshotBothSizes } from "./screenshots";
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
 const NOW = "2025-01-02T11:00:00.000Z";
 
+/** One unbroken word of 319 letters, as a pasted link is. */
+const LONG_LINK = `https://example.com/${"a".repeat(300)}`;
+
 const LONG_TITLE =
   "Przegląd wszystkich umów najmu, ubezpieczeń i gwarancji sprzętu biurowego przed końcem roku obrotowego";
 
@@ -135,6 +138,28 @@ const cases: LayoutCase[] = [
       expect(isInside(await boxOf(dialog), viewport)).toBe(true);
       expect(isInside(await boxOf(dialog.getByRole("heading", { name: "Kelvo" })), viewport)).toBe(true);
       expect(isInside(await boxOf(button(page, "Zamknij")), viewport)).toBe(true);
+    },
+  },
+  {
+    name: "a long unbroken title in the search results wraps: the page is no wider than the window",
+    arrange: async (kelvo) => {
+      await seedProjects(kelvo, [{ title: LONG_LINK, details: ["Okna example"] }]);
+      const { page } = kelvo;
+      await button(page, LONG_LINK).waitFor();
+      await page.keyboard.press("Control+f");
+      await page.getByRole("searchbox").pressSequentially("example");
+      await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 2");
+    },
+    check: async ({ page }) => {
+      const widths = await page.evaluate(() => ({
+        document: document.documentElement.scrollWidth,
+        window: document.documentElement.clientWidth,
+      }));
+      expect(widths.document).toBeLessThanOrEqual(widths.window);
+      const viewport = await viewportBox(page);
+      for (const result of await page.locator(".search-result").all()) {
+        expect(isInside(await boxOf(result), { ...viewport, bottom: Infinity })).toBe(true);
+      }
     },
   },
   {

@@ -4,7 +4,8 @@ import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
 import { startKelvo, VIEWPORTS, type Kelvo } from "../testing/kelvo";
-import { seedProjects } from "./project-seed";
+import { projectRowAt } from "./project-list";
+import { seedManyProjects, seedProjects } from "./project-seed";
 
 const ACCENT = "rgb(20, 87, 255)";
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
@@ -93,6 +94,36 @@ describe("the look", () => {
       "text-transform": "uppercase",
     });
   });
+
+  // Every badge of a list is as wide as the list's longest number needs, and no less than 34 px.
+  test.each([
+    [9, "34 px", (width: number) => expect(width).toBeCloseTo(34, 1)],
+    [99, "34 px", (width: number) => expect(width).toBeCloseTo(34, 1)],
+    [1234, "wider", (width: number) => expect(width).toBeGreaterThan(35)],
+  ])(
+    "in a list of %i projects the badges are %s, all alike, the titles aligned",
+    { timeout: 120_000 },
+    async (count, _, checkWidth) => {
+      const kelvo = await startKelvo();
+      const { page } = kelvo;
+      await seedManyProjects(kelvo, count);
+      await button(page, "Projekt 1").waitFor();
+      const drawn = () =>
+        page.locator(".project-row").evaluateAll((rows) =>
+          rows.map((row) => ({
+            badge: row.querySelector(".position-badge")?.getBoundingClientRect().width,
+            title: row.querySelector(".row-title-button")?.getBoundingClientRect().left,
+          })),
+        );
+      const atTop = await drawn();
+      await projectRowAt(page, count);
+      const rows = [...atTop, ...(await drawn())];
+      const first = rows[0];
+      if (first?.badge === undefined) throw new Error("no badge drawn");
+      checkWidth(first.badge);
+      expect(rows).toEqual(rows.map(() => first));
+    },
+  );
 
   test("Inter is shipped inside the style sheet and buttons use it", async () => {
     const kelvo = await startKelvo();

@@ -108,11 +108,15 @@ describe("DetailEditor", () => {
     expect(await storedText(id)).toMatchObject({ title: "Plan" });
   });
 
-  test("'Powrót' saves the draft before it leaves", async () => {
+  // Escape leaves the focus in the field: nothing saves on leaving it, the way back itself must.
+  test.each([
+    ["'Powrót'", () => user.click(screen.getByRole("button", { name: "Powrót" }))],
+    ["Escape in the body", () => user.keyboard("{Escape}")],
+  ])("%s saves the draft before it leaves", async (_, leave) => {
     const id = await createDetail();
     const { body, onBack, textAtBack } = await openEditor(id);
     await user.type(body, "!");
-    await user.click(screen.getByRole("button", { name: "Powrót" }));
+    await leave();
     await waitFor(() => expect(onBack).toHaveBeenCalledOnce());
     expect(await textAtBack[0]).toMatchObject({ body: "Pierwsza linia!" });
   });

@@ -1,10 +1,11 @@
-// The editor of one detail once it is read: "Powrót" and the save status, the title and body fields,
-// and the dates as read on opening. It saves on its own; there is no save button.
+// The editor of one detail once it is read: "Powrót" (or Escape) and the save status, the title and
+// body fields, and the dates as read on opening. It saves on its own; there is no save button.
 import { useCallback, useState } from "react";
 
 import { BackButton } from "../../controls/back-button";
 import { DateMeta } from "../../controls/date-meta";
 import { ErrorBanner } from "../../controls/error-banner";
+import { useEscapeKey } from "../../controls/use-escape-key";
 import type { NoteText } from "../../store/note-session";
 import type { Note } from "../../store/records";
 import { useFlushBeforeClose } from "./flush-before-close";
@@ -29,6 +30,8 @@ export function OpenDetailEditor({ note, onBack }: { note: Note; onBack: () => v
   };
   const flushOnBlur = () => void flush().catch(stayOnFailure);
   const back = () => void flush().then(onBack, stayOnFailure);
+  // Escape is "Powrót" by key: the draft is saved first.
+  useEscapeKey(back);
 
   return (
     <section className="editor-view">

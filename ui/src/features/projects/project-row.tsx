@@ -1,5 +1,5 @@
 // One project's row: position badge, order buttons, title, expand chevron and status.
-import { memo } from "react";
+import { memo, type CSSProperties } from "react";
 
 import { ChevronDownIcon, ChevronUpIcon } from "../../controls/icons";
 import { IconButton } from "../../controls/icon-button";
@@ -33,7 +33,7 @@ function ProjectRowContent({
   const toggleExpansion = () => onToggleExpansion(project.id);
   return (
     <div className={expanded ? "project-row is-active" : "project-row"} data-note-id={project.id}>
-      <span className="position-badge" data-digits={String(index + 1).length}>
+      <span className="position-badge" style={{ "--position-digits": String(count).length } as CSSProperties}>
         {index + 1}
       </span>
       <OrderButtons

@@ -1,5 +1,5 @@
-// The search box at the top of the main view: focused when it opens; Escape or its clear button
-// closes the search, the down arrow moves to the first result.
+// The search box at the top of the main view: focused when it opens; its clear button closes the
+// search, the down arrow moves to the first result.
 import { useEffect, useRef } from "react";
 
 import { IconButton } from "../../controls/icon-button";
@@ -34,10 +34,7 @@ export function SearchField({ query, onQueryChange, onClose, onToResults, focusR
         value={query}
         onChange={(event) => onQueryChange(event.target.value)}
         onKeyDown={(event) => {
-          if (event.key === "Escape") {
-            event.preventDefault();
-            onClose();
-          } else if (event.key === "ArrowDown") {
+          if (event.key === "ArrowDown") {
             event.preventDefault();
             onToResults();
           }

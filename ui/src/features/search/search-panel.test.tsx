@@ -67,6 +67,29 @@ describe("SearchPanel", { timeout: 20_000 }, () => {
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
+  test("while a new query waits for its answer, no result of an earlier one is shown", async () => {
+    renderPanel();
+    await user.type(field(), "zolw");
+    await screen.findByText("Znaleziono: 1");
+    await user.clear(field());
+    // "x" finds nothing: before its answer and after it, "Żółw" must not be shown.
+    await user.type(field(), "x");
+    expect(screen.getByRole("status")).not.toHaveTextContent("Znaleziono");
+    expect(within(region()).queryAllByRole("button")).toEqual([]);
+    expect(await screen.findByText("Nic nie znaleziono.")).toBeInTheDocument();
+    expect(within(region()).queryAllByRole("button")).toEqual([]);
+  });
+
+  test("Escape closes the search from anywhere in it, once", async () => {
+    const { onClose } = renderPanel();
+    await user.type(field(), "rano");
+    await screen.findByText("Znaleziono: 1");
+    await user.click(screen.getByRole("status"));
+    expect(field()).not.toHaveFocus();
+    await user.keyboard("{Escape}");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
   test("the field's clear button closes the search", async () => {
     const { onClose } = renderPanel();
     await user.click(screen.getByRole("button", { name: "Wyczyść i zamknij wyszukiwanie" }));

@@ -2,6 +2,7 @@
 // field, the count and the results. Whoever shows it decides what opening a result does.
 import { useRef, useState } from "react";
 
+import { useEscapeKey } from "../../controls/use-escape-key";
 import type { SearchResult } from "../../store/search-results";
 import { SearchField } from "./search-field";
 import { SearchResults } from "./search-results";
@@ -24,6 +25,8 @@ export function SearchPanel({ visible, focusRequest, onClose, onOpen }: SearchPa
   const [fieldFocus, setFieldFocus] = useState(0);
   const region = useRef<HTMLElement>(null);
   const { state, needRange } = useSearchResults(query, visible);
+  // Escape closes the search from anywhere in it, not only from the field.
+  useEscapeKey(onClose, visible);
 
   const status =
     state.status === "preparing"
@@ -37,16 +40,7 @@ export function SearchPanel({ visible, focusRequest, onClose, onOpen }: SearchPa
           : null;
 
   return (
-    <div
-      className="search-panel"
-      onKeyDown={(event) => {
-        // Escape in the results closes the search as in the field.
-        if (event.key === "Escape" && !event.defaultPrevented) {
-          event.preventDefault();
-          onClose();
-        }
-      }}
-    >
+    <div className="search-panel">
       <SearchField
         query={query}
         onQueryChange={setQuery}

@@ -98,8 +98,10 @@ export function useSearchResults(query: string, visible: boolean) {
     [state],
   );
 
-  // An empty field shows nothing, whatever an earlier query found.
-  const shown: SearchState = query === "" && state.status !== "preparing" ? { status: "idle" } : state;
+  // Only the typed query's own answer is shown: an empty field, or a query still waiting for its
+  // answer, shows nothing, whatever an earlier query found.
+  const stale = query === "" || (state.status === "shown" && state.query !== query);
+  const shown: SearchState = stale && state.status !== "preparing" ? { status: "idle" } : state;
   return { state: shown, needRange };
 }
 

@@ -79,7 +79,10 @@ def program_pid(driver: WebKitDriver) -> int:
 
 
 def kill_and_reap(pid: int):
-    os.kill(pid, signal.SIGKILL)
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        return  # it ended by itself in the meantime (the driver closing its session ends it)
     wait_until(lambda: not Path(f"/proc/{pid}").exists()
                or Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1].startswith("Z"), 10)
 

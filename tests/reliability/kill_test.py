@@ -79,10 +79,7 @@ def program_pid(driver: WebKitDriver) -> int:
 
 
 def kill_and_reap(pid: int):
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        return  # it ended by itself in the meantime (the driver closing its session ends it)
+    os.kill(pid, signal.SIGKILL)
     wait_until(lambda: not Path(f"/proc/{pid}").exists()
                or Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1].startswith("Z"), 10)
 
@@ -475,7 +472,10 @@ def run_scenario(scenario_class, trials, rng):
     finally:
         # The program first: its web processes hold the driver's output open until it is gone.
         if program is not None and Path(f"/proc/{program.pid}").exists():
-            kill_and_reap(program.pid)
+            try:
+                kill_and_reap(program.pid)
+            except ProcessLookupError:
+                pass  # the end of its session ended it in the meantime
         driver.close()
         home.remove()
     print(f"{scenario.name}: {trials} trials, {len(failures)} failed, outcomes {outcomes}, "

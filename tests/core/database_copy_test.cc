@@ -11,10 +11,10 @@
 #ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/system/file_descriptor_posix.h"
+#include "support/held_child_posix.h"
 #endif
 
 #include <algorithm>
@@ -547,43 +547,23 @@ TEST(AbandonedCopies, AreClearedAtStartAndACopyBeingMadeIsLeft) {
 // Faults made with POSIX calls: a second process by fork, a full or read-only tmpfs.
 
 // Another process holds the database locked for itself (SQLite's exclusive locking mode) until
-// the returned pipe is closed.
+// it is released.
 class LockingProcess {
  public:
-  explicit LockingProcess(const fs::path& database) {
-    int ready[2], release[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(release), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      sqlite3* db = nullptr;
-      sqlite3_open(database.c_str(), &db);
-      const int rc = sqlite3_exec(
-          db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM notes",
-          nullptr, nullptr, nullptr);
-      char byte = rc == SQLITE_OK ? 'y' : 'n';
-      (void)!::write(ready[1], &byte, 1);
-      (void)!::read(release[0], &byte, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char byte = 'n';
-    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'y');
-    ::close(ready[0]);
-  }
-  ~LockingProcess() {
-    ::close(release_);
-    ::waitpid(pid_, nullptr, 0);
+  explicit LockingProcess(const fs::path& database)
+      : child_([&database](const testing::HeldChild::Hold& hold) {
+          sqlite3* db = nullptr;
+          sqlite3_open(database.c_str(), &db);
+          const int rc = sqlite3_exec(
+              db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM notes",
+              nullptr, nullptr, nullptr);
+          hold(rc == SQLITE_OK ? "y" : "n");
+        }) {
+    EXPECT_EQ(child_.report(), "y");
   }
 
  private:
-  pid_t pid_ = -1;
-  int release_ = -1;
+  testing::HeldChild child_;
 };
 
 TEST(DatabaseCopy, ADatabaseLockedByAnotherProcessIsNeitherCopiedNorReplaced) {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/held_child_posix.h"
 #endif
 
 #include <fstream>
@@ -57,48 +57,19 @@ Entry staged_here(const fs::path& folder) {
 // Another process that stages a file in `folder` and then waits, as one in the middle of a copy.
 class StagingProcess {
  public:
-  explicit StagingProcess(const fs::path& folder) {
-    int ready[2], release[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(release), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      auto staged = StagedFile::create(folder / "final.db");
-      const std::string path = staged ? staged.value().path().string() : std::string();
-      (void)!::write(ready[1], path.data(), path.size());
-      ::close(ready[1]);
-      char byte = 0;
-      (void)!::read(release[0], &byte, 1);
-      ::_exit(0);  // as a kill would: the staged file stays
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(ready[0], buffer, sizeof buffer)) > 0;) path_.append(buffer, n);
-    ::close(ready[0]);
-    EXPECT_FALSE(path_.empty());
-  }
-  StagingProcess(const StagingProcess&) = delete;
-  StagingProcess& operator=(const StagingProcess&) = delete;
-  ~StagingProcess() {
-    ::close(release_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  explicit StagingProcess(const fs::path& folder)
+      : child_([&folder](const testing::HeldChild::Hold& hold) {
+          auto staged = StagedFile::create(folder / "final.db");
+          if (staged) hold(staged.value().path().string());
+        }) {
+    EXPECT_FALSE(child_.report().empty());
   }
 
-  fs::path path() const { return path_; }
-  void kill() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  fs::path path() const { return child_.report(); }
+  void kill() { child_.kill(); }
 
  private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  std::string path_;
+  testing::HeldChild child_;
 };
 #endif
 

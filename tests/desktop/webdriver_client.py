@@ -3,6 +3,8 @@
 desktop benchmarks share."""
 
 import json
+import os
+import signal
 import socket
 import subprocess
 import threading
@@ -10,7 +12,7 @@ import unittest
 import urllib.error
 import urllib.request
 
-from desktop_support import TempHome, stop, wait_until
+from desktop_support import TempHome, children_of, stop, wait_until
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the W3C key of an element reference
 
@@ -36,7 +38,8 @@ class WebKitDriver:
         self.process = subprocess.Popen(
             ["WebKitWebDriver", f"--port={self.port}"], env=env, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, text=True)
-        threading.Thread(target=self._collect, daemon=True).start()
+        self._collector = threading.Thread(target=self._collect, daemon=True)
+        self._collector.start()
         if not wait_until(self._listening, 10):
             self.close()
             raise WebDriverError("WebKitWebDriver did not start")
@@ -74,7 +77,16 @@ class WebKitDriver:
         return Session(self, value["sessionId"])
 
     def close(self):
+        # A program whose session never ended (a start that failed half way) outlives the driver and
+        # keeps the driver's output open, so that the collector would wait for it for ever: it goes
+        # first.
+        for pid in children_of(self.process.pid)[1:]:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         stop(self.process)
+        self._collector.join(10)
         self.process.stdout.close()
 
 

@@ -90,6 +90,12 @@ ChannelRequest decode_request(std::string_view text, std::string_view default_wi
   return {std::move(id), read_request(message, default_window)};
 }
 
+ChannelRequest decode_page_request(std::string_view text, std::string_view window_label) {
+  ChannelRequest decoded = decode_request(text, window_label);
+  if (decoded.request) decoded.request.value().window = window_label;
+  return decoded;
+}
+
 std::string encode_answer(const nlohmann::json& id, const Result<Json>& answer) {
   Json message{{"id", id}};
   if (answer) {

@@ -27,6 +27,11 @@ struct ChannelRequest {
 // "malformed request: <reason>".
 ChannelRequest decode_request(std::string_view text, std::string_view default_window);
 
+// Reads one message of a web view's page as a request of the window `window_label`, whatever
+// window the message names: the shell knows which window calls, and a page cannot speak for
+// another (nor use its grants).
+ChannelRequest decode_page_request(std::string_view text, std::string_view window_label);
+
 // The answer message. Invalid UTF-8 in a text is replaced rather than failing the answer.
 std::string encode_answer(const nlohmann::json& id, const Result<Json>& answer);
 

@@ -39,13 +39,6 @@ std::string message_text(JSCValue* message) {
 
 }  // namespace
 
-ChannelRequest page_request(std::string_view text, const std::string& window_label) {
-  ChannelRequest decoded = decode_request(text, window_label);
-  // The shell knows which window calls; a page cannot speak for another (and its grants).
-  if (decoded.request) decoded.request.value().window = window_label;
-  return decoded;
-}
-
 PageChannel::PageChannel(WebKitWebView* view, RequestRouter& router, std::string window_label)
     : view_(view),
       content_(webkit_web_view_get_user_content_manager(view)),
@@ -74,7 +67,7 @@ gboolean PageChannel::on_request(WebKitUserContentManager*, JSCValue* message,
     webkit_script_message_reply_return_error_message(reply, "request refused: not the app's page");
     return TRUE;
   }
-  ChannelRequest decoded = page_request(message_text(message), self->window_label_);
+  ChannelRequest decoded = decode_page_request(message_text(message), self->window_label_);
   auto pending = std::make_shared<PendingReply>(
       PendingReply{ScriptMessageReplyPtr(webkit_script_message_reply_ref(reply)),
                    retain(jsc_value_get_context(message))});

@@ -9,9 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
-#include <string_view>
 
-#include "core/channel/channel_codec.h"
 #include "core/channel/request.h"
 
 namespace kelvo::gtk {
@@ -37,9 +35,5 @@ class PageChannel {
   gulong request_handler_ = 0;
   gulong console_handler_ = 0;
 };
-
-// Reads one page message in the channel's format (core/channel/channel_codec.h), as the window
-// `window_label`, whatever window the message names.
-ChannelRequest page_request(std::string_view text, const std::string& window_label);
 
 }  // namespace kelvo::gtk

@@ -142,7 +142,7 @@ TEST(WebView2LoaderTest, WithoutARuntimeTheEnvironmentFailsAtOnceWithFileNotFoun
   const ScratchFolder scratch;
   CompletionRecorder done;
 
-  const HRESULT result = loader.value().create_environment(scratch.path() / "profile", &done);
+  const HRESULT result = loader.value().create_environment(scratch.path() / "profile", nullptr, &done);
 
   EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
       << "HRESULT 0x" << std::hex << static_cast<unsigned long>(result);

@@ -88,6 +88,10 @@ MainWindow::~MainWindow() {
   ::UnregisterClassW(class_name_.c_str(), ::GetModuleHandleW(nullptr));
 }
 
+void MainWindow::close() {
+  if (window_ != nullptr) ::DestroyWindow(window_);
+}
+
 SIZE MainWindow::outer_size(int client_width, int client_height) const {
   const UINT dpi = dpi_of(window_);
   const RECT frame = frame_for({0, 0, ::MulDiv(client_width, static_cast<int>(dpi), kLogicalDpi),
@@ -122,6 +126,17 @@ LRESULT MainWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
                      SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_CLOSE:
+      if (!close_) break;
+      close_();
+      return 0;
+    case WM_SIZE:
+      if (resized_) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        resized_(client);
+      }
+      return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
       return 0;

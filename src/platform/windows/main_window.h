@@ -3,7 +3,8 @@
 // per inch of the monitor the window is on (the process is per-monitor DPI aware through its
 // manifest), the minimum held through WM_GETMINMAXINFO. Its icon is the program's own (resource
 // 1, every size of the picture the descriptor's icon is made from). Closing it ends the thread's
-// message loop. Sole owner of the window and its class; main thread only.
+// message loop, unless a close handler is set: then the handler decides when close() is called.
+// Sole owner of the window and its class; main thread only.
 #pragma once
 
 #ifndef NOMINMAX
@@ -11,6 +12,7 @@
 #endif
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +33,13 @@ class MainWindow {
 
   HWND handle() const { return window_; }
 
+  // WM_CLOSE calls `close` instead of destroying the window.
+  void on_close(std::function<void()> close) { close_ = std::move(close); }
+  // WM_SIZE calls `resized` with the new client area.
+  void on_resize(std::function<void(RECT)> resized) { resized_ = std::move(resized); }
+  // Destroys the window, which ends the message loop.
+  void close();
+
  private:
   MainWindow(std::wstring class_name, const WindowSettings& settings);
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -40,6 +49,8 @@ class MainWindow {
   std::wstring class_name_;
   WindowSettings settings_;
   HWND window_ = nullptr;  // until the window is destroyed
+  std::function<void()> close_;
+  std::function<void(RECT)> resized_;
 };
 
 }  // namespace kelvo::win32

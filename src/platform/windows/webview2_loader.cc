@@ -36,9 +36,9 @@ Result<WebView2Loader> WebView2Loader::load(const std::filesystem::path& folder)
 }
 
 HRESULT WebView2Loader::create_environment(
-    const std::filesystem::path& user_data_folder,
+    const std::filesystem::path& user_data_folder, ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) const {
-  return create_(nullptr, user_data_folder.c_str(), nullptr, done);
+  return create_(nullptr, user_data_folder.c_str(), options, done);
 }
 
 }  // namespace kelvo

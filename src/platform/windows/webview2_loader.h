@@ -37,11 +37,11 @@ class WebView2Loader {
   static Result<WebView2Loader> load(const std::filesystem::path& folder);
 
   // Starts creating an environment on the machine's installed WebView2 runtime, with the web
-  // view's profile in `user_data_folder`; `done` is called later, from this thread's message loop.
-  // Without a runtime this fails at once with HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), and `done`
-  // is never called.
+  // view's profile in `user_data_folder` and `options` (may be null); `done` is called later, from
+  // this thread's message loop. Without a runtime this fails at once with
+  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), and `done` is never called.
   HRESULT create_environment(
-      const std::filesystem::path& user_data_folder,
+      const std::filesystem::path& user_data_folder, ICoreWebView2EnvironmentOptions* options,
       ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) const;
 
  private:

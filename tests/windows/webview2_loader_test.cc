@@ -14,26 +14,14 @@
 #include "core/system/file_handle_windows.h"
 #include "support/param_name.h"
 #include "support/test_environment.h"
+#include "windows/scratch_folder.h"
 
 namespace kelvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchFolder {
- public:
-  ScratchFolder() : path_(testing::make_temp_folder()) {}
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing::ScratchFolder;
 
 fs::path sdk_loader_folder() { return path_from_utf8(KELVO_WEBVIEW2_SDK_LOADER_FOLDER); }
 
@@ -142,7 +130,8 @@ TEST(WebView2LoaderTest, WithoutARuntimeTheEnvironmentFailsAtOnceWithFileNotFoun
   const ScratchFolder scratch;
   CompletionRecorder done;
 
-  const HRESULT result = loader.value().create_environment(scratch.path() / "profile", nullptr, &done);
+  const HRESULT result =
+      loader.value().create_environment(scratch.path() / "profile", nullptr, &done);
 
   EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
       << "HRESULT 0x" << std::hex << static_cast<unsigned long>(result);

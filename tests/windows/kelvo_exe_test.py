@@ -3,7 +3,8 @@ instance, opens its window (the class, the title, the size and the least size it
 the database under the roaming folder, and fails to start WebView2 with the Polish text that says
 what to install, in its start-up failure box and on standard error, and status 101 once the box is
 closed. While that first start shows its box, a second one brings its window forward and ends
-with 0. kelvo-window-probe.exe looks at the windows from outside."""
+with 0. A profile folder that cannot be made stops the start before WebView2 with its path, in the
+box and on standard error, and 101. kelvo-window-probe.exe looks at the windows from outside."""
 
 import os
 import subprocess
@@ -37,6 +38,17 @@ def lines(printed: str) -> dict:
     if text:
         found["text"] = text
     return found
+
+
+def local_appdata() -> Path:
+    """The prefix's LocalAppData, where the web view's profile folder lies, as a build-machine
+    path."""
+    echoed = subprocess.run([WINE, "cmd", "/c", "echo %LOCALAPPDATA%"], stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=60,
+                            env=dict(os.environ, WINEDEBUG="-all")).stdout.strip()
+    drive, _, rest = echoed.partition(":\\")
+    assert drive.upper() == "C", echoed
+    return Path(os.environ["WINEPREFIX"]) / "drive_c" / rest.replace("\\", "/")
 
 
 class KelvoExeUnderWine(unittest.TestCase):
@@ -87,6 +99,27 @@ class KelvoExeUnderWine(unittest.TestCase):
         self.assertEqual(errors.replace("\r", ""),
                          f"error while running Kelvo: {RUNTIME_MISSING}\n")
         self.assertTrue((self.appdata / APP_ID / "kelvo.db").is_file())
+
+    def test_a_profile_folder_that_cannot_be_made_stops_the_start_with_its_path(self):
+        profile = local_appdata() / APP_ID
+        # A file where the folder should be; whatever earlier starts left there goes back after.
+        if profile.exists():
+            aside = profile.with_name(APP_ID + ".aside")
+            profile.rename(aside)
+            self.addCleanup(lambda: aside.rename(profile))
+        profile.write_text("not a folder")
+        self.addCleanup(lambda: profile.unlink())
+
+        started = self.start("profile")
+        box = self.probe("close-box", "Kelvo")
+        expected = ("cannot use the web view's profile folder "
+                    f"C:\\{profile.relative_to(Path(os.environ['WINEPREFIX']) / 'drive_c')}: "
+                    ).replace("/", "\\")
+        self.assertIn(expected, box["text"])
+        self.assertEqual(started.wait(timeout=60), 101)
+        errors = (self.root / "profile.err").read_bytes().decode().replace("\r", "")
+        self.assertTrue(errors.startswith(f"error while running Kelvo: {expected}"), errors)
+        self.assertEqual(profile.read_text(), "not a folder")
 
 
 if __name__ == "__main__":

@@ -39,7 +39,6 @@ using testing::FakeResponse;
 using testing::FakeTimer;
 using testing::FakeWebMessageArgs;
 using testing::FakeWebView;
-using testing::make_fake;
 
 constexpr char kPageSource[] = "kelvo://main/index.html";
 
@@ -88,7 +87,7 @@ class WebViewPageTest : public ::testing::Test {
   void load_page() { view_->finish_script_adds(); }
 
   ComPtr<FakeResponse> request(const std::string& uri) {
-    const auto args = make_fake<FakeResourceRequestedArgs>(uri);
+    const auto args = make_com<FakeResourceRequestedArgs>(uri);
     view_->resource_requested.raise(view_.Get(), args.Get());
     ComPtr<FakeResponse> response(static_cast<FakeResponse*>(args->response.Get()));
     return response;
@@ -106,9 +105,9 @@ class WebViewPageTest : public ::testing::Test {
   }
 
   AssetStore assets_;
-  ComPtr<FakeEnvironment> environment_ = make_fake<FakeEnvironment>();
-  ComPtr<FakeWebView> view_ = make_fake<FakeWebView>();
-  ComPtr<FakeController> controller_ = make_fake<FakeController>(view_);
+  ComPtr<FakeEnvironment> environment_ = make_com<FakeEnvironment>();
+  ComPtr<FakeWebView> view_ = make_com<FakeWebView>();
+  ComPtr<FakeController> controller_ = make_com<FakeController>(view_);
   HeldRouter router_;
   std::shared_ptr<testing::FakeMainThread> main_thread_ =
       std::make_shared<testing::FakeMainThread>();
@@ -165,6 +164,12 @@ TEST_F(WebViewPageTest, TheViewFillsTheClientAreaAndFollowsIt) {
   EXPECT_EQ(controller_->bounds[0].bottom, 560);
   EXPECT_EQ(controller_->bounds[1].right, 1020);
   EXPECT_EQ(controller_->bounds[1].bottom, 840);
+}
+
+TEST_F(WebViewPageTest, ThePageTakesTheFocusWhenShownAndWhenTheWindowGetsIt) {
+  EXPECT_EQ(controller_->focus_moves, 1);
+  page_->focus();
+  EXPECT_EQ(controller_->focus_moves, 2);
 }
 
 TEST_F(WebViewPageTest, ThePageGoesWithItsControllerAndHandlers) {
@@ -244,7 +249,7 @@ class NavigationTest : public WebViewPageTest,
                        public ::testing::WithParamInterface<NavigationCase> {};
 
 TEST_P(NavigationTest, OutsideTheOriginIsCancelled) {
-  const auto args = make_fake<FakeNavigationStartingArgs>(GetParam().uri);
+  const auto args = make_com<FakeNavigationStartingArgs>(GetParam().uri);
   view_->navigation_starting.raise(view_.Get(), args.Get());
   EXPECT_EQ(args->cancel, GetParam().cancelled ? TRUE : FALSE);
 }
@@ -261,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
     kelvo::testing::ByName());
 
 TEST_F(WebViewPageTest, ANewWindowIsRefused) {
-  const auto args = make_fake<FakeNewWindowArgs>("https://example.com/");
+  const auto args = make_com<FakeNewWindowArgs>("https://example.com/");
   view_->new_window_requested.raise(view_.Get(), args.Get());
   EXPECT_EQ(args->handled, TRUE);
   EXPECT_FALSE(args->new_window_given);
@@ -406,7 +411,7 @@ TEST_F(CloseTest, AQuestionThatCannotRunClosesAtOnce) {
 TEST_F(WebViewPageTest, AFailedPageProcessReloadsOnceWithinTheCoolDown) {
   load_page();
   const auto crash =
-      make_fake<FakeProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+      make_com<FakeProcessFailedArgs>(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
   view_->process_failed.raise(view_.Get(), crash.Get());
   now_ += 1s;
   view_->process_failed.raise(view_.Get(), crash.Get());
@@ -421,7 +426,7 @@ TEST_F(WebViewPageTest, AFailedHelperOrEngineProcessReloadsNothing) {
   for (const auto kind : {COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED,
                           COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED,
                           COREWEBVIEW2_PROCESS_FAILED_KIND_UTILITY_PROCESS_EXITED}) {
-    const auto failure = make_fake<FakeProcessFailedArgs>(kind);
+    const auto failure = make_com<FakeProcessFailedArgs>(kind);
     view_->process_failed.raise(view_.Get(), failure.Get());
   }
   EXPECT_EQ(std::count(view_->log.begin(), view_->log.end(), "Reload"), 0);
@@ -440,7 +445,7 @@ class AcceleratorKeyTest : public WebViewPageTest, public ::testing::WithParamIn
 
 // Without Ctrl (the test's keyboard holds none): Alt comes with a system key.
 TEST_P(AcceleratorKeyTest, IsRefusedAsTheCoreSays) {
-  const auto args = make_fake<FakeKeyArgs>(GetParam().kind, GetParam().key);
+  const auto args = make_com<FakeKeyArgs>(GetParam().kind, GetParam().key);
   controller_->accelerator_key_pressed.raise(controller_.Get(), args.Get());
   EXPECT_EQ(args->handled, GetParam().refused ? TRUE : FALSE);
 }
@@ -490,8 +495,8 @@ INSTANTIATE_TEST_SUITE_P(
     kelvo::testing::ByName());
 
 TEST_F(WebViewPageTest, OnlyTextFieldsGetAContextMenu) {
-  const auto page = make_fake<FakeMenuArgs>(false);
-  const auto field = make_fake<FakeMenuArgs>(true);
+  const auto page = make_com<FakeMenuArgs>(false);
+  const auto field = make_com<FakeMenuArgs>(true);
   view_->context_menu_requested.raise(view_.Get(), page.Get());
   view_->context_menu_requested.raise(view_.Get(), field.Get());
   EXPECT_EQ(page->handled, TRUE);
@@ -501,8 +506,8 @@ TEST_F(WebViewPageTest, OnlyTextFieldsGetAContextMenu) {
 // --- The controller in a window ---
 
 TEST(StartControllerTest, MakesTheControllerInTheWindowAndHandsItOver) {
-  const auto environment = make_fake<FakeEnvironment>();
-  const auto controller = make_fake<FakeController>(make_fake<FakeWebView>());
+  const auto environment = make_com<FakeEnvironment>();
+  const auto controller = make_com<FakeController>(make_com<FakeWebView>());
   const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1234));
   std::vector<std::pair<HRESULT, ICoreWebView2Controller*>> made;
   ASSERT_EQ(start_controller(environment.Get(), window,

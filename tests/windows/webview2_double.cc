@@ -55,7 +55,7 @@ KELVO_PUT_SETTING(AreDevToolsEnabled)
 KELVO_PUT_SETTING(AreDefaultContextMenusEnabled)
 #undef KELVO_PUT_SETTING
 
-FakeWebView::FakeWebView() : settings(make_fake<FakeSettings>()) {}
+FakeWebView::FakeWebView() : settings(make_com<FakeSettings>()) {}
 
 void FakeWebView::finish_script_adds(HRESULT result) {
   for (const auto& done : std::exchange(pending_script_adds, {})) done->Invoke(result, L"1");
@@ -130,6 +130,11 @@ HRESULT FakeController::put_Bounds(RECT value) {
   return S_OK;
 }
 
+HRESULT FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC) ++focus_moves;
+  return S_OK;
+}
+
 HRESULT FakeController::Close() {
   closed = true;
   return S_OK;
@@ -145,7 +150,7 @@ HRESULT FakeEnvironment::CreateCoreWebView2Controller(
 HRESULT FakeEnvironment::CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                    LPCWSTR headers,
                                                    ICoreWebView2WebResourceResponse** response) {
-  const auto made = make_fake<FakeResponse>();
+  const auto made = make_com<FakeResponse>();
   made->status = status;
   made->reason = utf8_from_wide(reason);
   made->headers = utf8_from_wide(headers);
@@ -184,7 +189,7 @@ HRESULT FakeNewWindowArgs::put_NewWindow(ICoreWebView2*) {
 }
 
 ComPtr<FakeWebMessageArgs> FakeWebMessageArgs::text(std::string source, std::string text) {
-  auto args = make_fake<FakeWebMessageArgs>();
+  auto args = make_com<FakeWebMessageArgs>();
   args->source = std::move(source);
   args->as_json = nlohmann::json(text).dump();
   args->string = std::move(text);
@@ -192,7 +197,7 @@ ComPtr<FakeWebMessageArgs> FakeWebMessageArgs::text(std::string source, std::str
 }
 
 ComPtr<FakeWebMessageArgs> FakeWebMessageArgs::json(std::string source, std::string json) {
-  auto args = make_fake<FakeWebMessageArgs>();
+  auto args = make_com<FakeWebMessageArgs>();
   args->source = std::move(source);
   args->as_json = std::move(json);
   return args;

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/windows/com_object.h"
 #include "platform/windows/main_thread.h"
 #include "webview2_unimplemented.h"
 
@@ -30,39 +31,9 @@ namespace kelvo::win32::testing {
 
 using Microsoft::WRL::ComPtr;
 
-// Reference counting and QueryInterface for the interface and each of its bases named by id.
+// A double of the interface whose ids are given (its own and those of its bases it answers for).
 template <class Interface, const IID&... kIds>
-class Fake : public Unimplemented<Interface> {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-    if (id == IID_IUnknown || ((id == kIds) || ...)) {
-      *object = static_cast<Interface*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~Fake() = default;
-
- private:
-  std::atomic<ULONG> references_{1};
-};
-
-template <class T, class... Args>
-ComPtr<T> make_fake(Args&&... args) {
-  ComPtr<T> fake;
-  fake.Attach(new T(std::forward<Args>(args)...));
-  return fake;
-}
+using Fake = ComObject<Unimplemented<Interface>, kIds...>;
 
 // One event's handlers, as the engine keeps them.
 template <class Handler>
@@ -181,7 +152,8 @@ class FakeController final : public Fake<ICoreWebView2Controller, IID_ICoreWebVi
 
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** out) override;
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override;
-  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
+  int focus_moves = 0;  // programmatic ones
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
   HRESULT STDMETHODCALLTYPE Close() override;
   HRESULT STDMETHODCALLTYPE
   add_AcceleratorKeyPressed(ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
@@ -226,7 +198,7 @@ class FakeResourceRequestedArgs final
                   IID_ICoreWebView2WebResourceRequestedEventArgs> {
  public:
   explicit FakeResourceRequestedArgs(const std::string& uri)
-      : request(make_fake<FakeResourceRequest>(uri)) {}
+      : request(make_com<FakeResourceRequest>(uri)) {}
   ComPtr<FakeResourceRequest> request;
   ComPtr<ICoreWebView2WebResourceResponse> response;
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** out) override;
@@ -301,7 +273,7 @@ class FakeMenuTarget final
 class FakeMenuArgs final : public Fake<ICoreWebView2ContextMenuRequestedEventArgs,
                                        IID_ICoreWebView2ContextMenuRequestedEventArgs> {
  public:
-  explicit FakeMenuArgs(bool text_field) : target(make_fake<FakeMenuTarget>(text_field)) {}
+  explicit FakeMenuArgs(bool text_field) : target(make_com<FakeMenuTarget>(text_field)) {}
   ComPtr<FakeMenuTarget> target;
   BOOL handled = FALSE;
   HRESULT STDMETHODCALLTYPE get_ContextMenuTarget(ICoreWebView2ContextMenuTarget** out) override;

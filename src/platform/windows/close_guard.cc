@@ -36,8 +36,9 @@ Result<std::unique_ptr<CloseGuard>> CloseGuard::guard(const ComPtr<ICoreWebView2
   const auto handler = make_callback<ICoreWebView2WebMessageReceivedEventHandler,
                                      IID_ICoreWebView2WebMessageReceivedEventHandler>(
       [self](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        const std::optional<PageMessage> message = app_page_message(args);
-        if (message && !message->text) self->page_answered(message->object);
+        // The channel notes a message from elsewhere; the guard only passes it by.
+        const PageMessage message = read_page_message(args);
+        if (message.from_app && !message.text) self->page_answered(message.object);
         return S_OK;
       });
   guard->answers_ = listen(view, &ICoreWebView2::add_WebMessageReceived,

@@ -1,10 +1,11 @@
 // The COM objects the shell hands to WebView2, without WRL (mingw-w64 ships only its ComPtr):
-// ComObject<Interface, IID_Interface> counts references and answers QueryInterface for IUnknown and
-// that one interface; a class derives from it and implements the interface's own methods.
-// make_callback<Handler, IID_Handler>(function) is a completion or event handler whose Invoke
-// calls `function` with Invoke's arguments and returns its HRESULT. Objects are made with a
-// reference count of one, owned by the ComPtr they are returned in. The count is atomic; what the
-// function touches decides which threads may call it (WebView2 calls on the window's thread).
+// ComObject<Interface, IID_Interface...> counts references and answers QueryInterface for IUnknown
+// and the interfaces of the ids given (Interface and those of its bases that it stands for); a
+// class derives from it and implements the interface's own methods. make_callback<Handler,
+// IID_Handler>(function) is a completion or event handler whose Invoke calls `function` with
+// Invoke's arguments and returns its HRESULT. Objects are made with a reference count of one, owned
+// by the ComPtr they are returned in. The count is atomic; what the function touches decides which
+// threads may call it (WebView2 calls on the window's thread).
 #pragma once
 
 #include <unknwn.h>
@@ -16,7 +17,7 @@
 
 namespace kelvo::win32 {
 
-template <class Interface, const IID& kId>
+template <class Interface, const IID&... kIds>
 class ComObject : public Interface {
  public:
   ComObject() = default;
@@ -25,7 +26,7 @@ class ComObject : public Interface {
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (id == IID_IUnknown || id == kId) {
+    if (id == IID_IUnknown || ((id == kIds) || ...)) {
       *object = static_cast<Interface*>(this);
       this->AddRef();
       return S_OK;

@@ -137,6 +137,10 @@ LRESULT MainWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         resized_(client);
       }
       return 0;
+    case WM_SETFOCUS:
+      if (!focused_) break;
+      focused_();
+      return 0;
     case WM_DESTROY:
       ::PostQuitMessage(0);
       return 0;

@@ -37,6 +37,8 @@ class MainWindow {
   void on_close(std::function<void()> close) { close_ = std::move(close); }
   // WM_SIZE calls `resized` with the new client area.
   void on_resize(std::function<void(RECT)> resized) { resized_ = std::move(resized); }
+  // WM_SETFOCUS (the window made active again, say) calls `focused`.
+  void on_focus(std::function<void()> focused) { focused_ = std::move(focused); }
   // Destroys the window, which ends the message loop.
   void close();
 
@@ -51,6 +53,7 @@ class MainWindow {
   HWND window_ = nullptr;  // until the window is destroyed
   std::function<void()> close_;
   std::function<void(RECT)> resized_;
+  std::function<void()> focused_;
 };
 
 }  // namespace kelvo::win32

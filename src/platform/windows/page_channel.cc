@@ -32,16 +32,14 @@ void note_console(const Json& object) {
 
 }  // namespace
 
-std::optional<PageMessage> app_page_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
+PageMessage read_page_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  PageMessage message;
   LPWSTR raw = nullptr;
   args->get_Source(&raw);
-  const std::string source = take_com_text(raw);
+  message.source = take_com_text(raw);
   // The page has no frames, so the source is the document's own address.
-  if (!is_app_uri(source)) {
-    std::cerr << "Kelvo refused a message from " << source << std::endl;
-    return std::nullopt;
-  }
-  PageMessage message;
+  message.from_app = is_app_uri(message.source);
+  if (!message.from_app) return message;
   if (SUCCEEDED(args->TryGetWebMessageAsString(&raw))) {
     message.text = take_com_text(raw);
     return message;
@@ -60,13 +58,16 @@ Result<PageChannel> PageChannel::open(const ComPtr<ICoreWebView2>& view, Request
                                      IID_ICoreWebView2WebMessageReceivedEventHandler>(
       [view, &router, main_thread = std::move(main_thread), window_label = std::move(window_label)](
           ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-        const std::optional<PageMessage> message = app_page_message(args);
-        if (!message) return S_OK;
-        if (!message->text) {
-          note_console(message->object);
+        const PageMessage message = read_page_message(args);
+        if (!message.from_app) {
+          std::cerr << "Kelvo refused a message from " << message.source << std::endl;
           return S_OK;
         }
-        ChannelRequest decoded = decode_page_request(*message->text, window_label);
+        if (!message.text) {
+          note_console(message.object);
+          return S_OK;
+        }
+        ChannelRequest decoded = decode_page_request(*message.text, window_label);
         if (!decoded.request) {
           std::cerr << "Kelvo answered a page message with: " << decoded.request.error()
                     << std::endl;

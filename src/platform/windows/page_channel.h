@@ -36,12 +36,14 @@ class PageChannel {
   EventRegistration messages_;
 };
 
-// What a message of the view is, once its source has passed: a string, or else the JSON of
-// whatever else the page posted. Nullopt when the message is from another origin (and noted).
+// A message of the view: where it comes from, and a string, or else the JSON of whatever else the
+// page posted. Only a message whose source is exactly the app's origin is read.
 struct PageMessage {
+  std::string source;
+  bool from_app = false;
   std::optional<std::string> text;
   Json object;  // when it is no string; null when unreadable
 };
-std::optional<PageMessage> app_page_message(ICoreWebView2WebMessageReceivedEventArgs* args);
+PageMessage read_page_message(ICoreWebView2WebMessageReceivedEventArgs* args);
 
 }  // namespace kelvo::win32

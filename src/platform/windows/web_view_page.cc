@@ -64,7 +64,7 @@ Result<std::unique_ptr<WebViewPage>> WebViewPage::show(
   if (FAILED(add_scripts_then_navigate(view, setup))) {
     return Error{"the web view refused the page's start script"};
   }
-  controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  page->focus();
   return page;
 }
 
@@ -84,6 +84,8 @@ WebViewPage::WebViewPage(ComPtr<ICoreWebView2Controller> controller, AssetServer
 WebViewPage::~WebViewPage() { controller_->Close(); }
 
 void WebViewPage::resize(RECT bounds) { controller_->put_Bounds(bounds); }
+
+void WebViewPage::focus() { controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); }
 
 void WebViewPage::close_requested() { close_->close_requested(); }
 

@@ -57,6 +57,8 @@ class WebViewPage {
 
   // The window's client area changed.
   void resize(RECT bounds);
+  // The window has the keyboard's focus: the page takes it, so typing goes on where it was.
+  void focus();
   // The window's close button or the system's close command (WM_CLOSE).
   void close_requested();
 

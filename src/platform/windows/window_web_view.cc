@@ -79,6 +79,7 @@ WindowWebView::WindowWebView(MainWindow& window, const AppDescriptor& app, Reque
 WindowWebView::~WindowWebView() {
   window_.on_close(nullptr);
   window_.on_resize(nullptr);
+  window_.on_focus(nullptr);
   page_.reset();
   main_thread_->shut_down();  // here, on the main thread, though a worker may still hold it
 }
@@ -109,6 +110,7 @@ void WindowWebView::controller_ready(HRESULT result,
   page_ = std::move(page.value());
   window_.on_resize([page = page_.get()](RECT client) { page->resize(client); });
   window_.on_close([page = page_.get()] { page->close_requested(); });
+  window_.on_focus([page = page_.get()] { page->focus(); });
 }
 
 void WindowWebView::fail(std::string reason) {

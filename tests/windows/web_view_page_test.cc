@@ -227,6 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
         AssetCase{"file", "file:///C:/Windows/win.ini", 404, std::nullopt, ""}),
     kelvo::testing::ByName());
 
+TEST_F(WebViewPageTest, AUriThatCarriesItsOwnBytesIsLeftToTheEngine) {
+  EXPECT_FALSE(request("data:font/woff2;base64,d09GMgABAAAA"));
+  EXPECT_FALSE(request("blob:kelvo://main/5f0c3b1e-1d2a-4c4b-9a8e-2b7f6d1c0a9e"));
+  EXPECT_EQ(request("blob:https://example.com/5f0c3b1e")->status, 404);
+}
+
 class StoreWithoutEntryTest : public WebViewPageTest {
  protected:
   StoreWithoutEntryTest() : WebViewPageTest({{"/logo.png", bytes_of(kLogo)}}) {}

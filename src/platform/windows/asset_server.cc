@@ -41,8 +41,15 @@ ComPtr<ICoreWebView2WebResourceResponse> found(ICoreWebView2Environment* environ
   return response;
 }
 
+// A URI that carries its own bytes (the style sheet's inlined fonts) reaches nothing outside.
+bool carries_its_bytes(std::string_view uri) {
+  return uri.starts_with("data:") || uri.starts_with("blob:kelvo://main/");
+}
+
+// Null when the request is left to the engine.
 ComPtr<ICoreWebView2WebResourceResponse> answer(ICoreWebView2Environment* environment,
                                                 const AssetStore& assets, const std::string& uri) {
+  if (carries_its_bytes(uri)) return nullptr;
   if (!is_app_uri(uri)) {
     std::cerr << "Kelvo refused a request for " << uri << std::endl;
     return not_found(environment);
@@ -80,7 +87,7 @@ Result<AssetServer> AssetServer::serve(const ComPtr<ICoreWebView2Environment>& e
         LPWSTR uri = nullptr;
         request->get_Uri(&uri);
         const auto response = answer(environment.Get(), assets, take_com_text(uri));
-        return response ? args->put_Response(response.Get()) : E_FAIL;
+        return response ? args->put_Response(response.Get()) : S_OK;
       });
   EventRegistration requests = listen(view, &ICoreWebView2::add_WebResourceRequested,
                                       &ICoreWebView2::remove_WebResourceRequested, handler);

@@ -3,7 +3,8 @@
 // origin is answered from the AssetStore with its bytes (in a memory stream), its Content-Type and
 // the core's Content-Security-Policy, or with 404 when the store has nothing for it; any other
 // (another origin, a file) is answered with 404 too, so the page reaches nothing outside the
-// program. Main thread only; the store must outlive the server.
+// program. Only a data: URI (and a blob: of the app's origin), which carries its own bytes, is
+// left to the engine. Main thread only; the store must outlive the server.
 #pragma once
 
 #ifndef NOMINMAX

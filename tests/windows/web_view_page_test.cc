@@ -300,6 +300,15 @@ TEST_F(WebViewPageTest, RequestsAreAnsweredByIdInTheOrderTheirRepliesCome) {
                                           {{"id", 1}, {"error", "no such note"}}}));
 }
 
+TEST_F(WebViewPageTest, AReplyThatComesOnceThePageIsGoneIsDropped) {
+  message(FakeWebMessageArgs::text(kPageSource, R"({"id":1,"name":"slow"})"));
+  ASSERT_EQ(router_.held.size(), 1u);
+  page_.reset();
+  std::thread([&] { router_.held[0].reply(Json(true)); }).join();
+  main_thread_->run_all();
+  EXPECT_TRUE(view_->posted.empty());
+}
+
 struct MessageCase {
   std::string name;
   std::string source;

@@ -54,10 +54,13 @@ PageMessage read_page_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
 Result<PageChannel> PageChannel::open(const ComPtr<ICoreWebView2>& view, RequestRouter& router,
                                       std::shared_ptr<MainThread> main_thread,
                                       std::string window_label) {
+  // Workers hold only a weak handle of the view, so none of them ever releases it.
+  auto answering = std::make_shared<const ComPtr<ICoreWebView2>>(view);
   const auto handler = make_callback<ICoreWebView2WebMessageReceivedEventHandler,
                                      IID_ICoreWebView2WebMessageReceivedEventHandler>(
-      [view, &router, main_thread = std::move(main_thread), window_label = std::move(window_label)](
-          ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+      [answers = std::weak_ptr(answering), &router, main_thread = std::move(main_thread),
+       window_label = std::move(window_label)](ICoreWebView2* sender,
+                                               ICoreWebView2WebMessageReceivedEventArgs* args) {
         const PageMessage message = read_page_message(args);
         if (!message.from_app) {
           std::cerr << "Kelvo refused a message from " << message.source << std::endl;
@@ -71,21 +74,23 @@ Result<PageChannel> PageChannel::open(const ComPtr<ICoreWebView2>& view, Request
         if (!decoded.request) {
           std::cerr << "Kelvo answered a page message with: " << decoded.request.error()
                     << std::endl;
-          answer(view.Get(), decoded.id, Error{decoded.request.error()});
+          answer(sender, decoded.id, Error{decoded.request.error()});
           return S_OK;
         }
-        router.route(std::move(decoded.request.value()),
-                     [view, main_thread, id = std::move(decoded.id)](Result<Json> result) mutable {
-                       main_thread->post([view, id = std::move(id), result = std::move(result)] {
-                         answer(view.Get(), id, result);
-                       });
-                     });
+        router.route(
+            std::move(decoded.request.value()),
+            [answers, main_thread, id = std::move(decoded.id)](Result<Json> result) mutable {
+              main_thread->post([answers, id = std::move(id), result = std::move(result)] {
+                // A reply that comes once the page is gone has no one to answer.
+                if (const auto shown = answers.lock()) answer(shown->Get(), id, result);
+              });
+            });
         return S_OK;
       });
   EventRegistration messages = listen(view, &ICoreWebView2::add_WebMessageReceived,
                                       &ICoreWebView2::remove_WebMessageReceived, handler);
   if (!messages) return Error{"the web view does not let the program hear its page"};
-  return PageChannel(std::move(messages));
+  return PageChannel(std::move(answering), std::move(messages));
 }
 
 }  // namespace kelvo::win32

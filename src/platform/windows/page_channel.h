@@ -3,9 +3,9 @@
 // takes a string as a request in the channel's format (core/channel/channel_codec.h), answers a
 // malformed one at once with its error, hands the rest to the router, and answers each under its
 // id with PostWebMessageAsString on the main thread whenever the router replies (possibly from a
-// worker, through MainThread); and writes the page's console messages to stderr. Other objects
-// are left to the shell's other parts (the close guard's answer).
-// Created, used and destroyed on the main thread.
+// worker, through MainThread; a reply that comes once the channel is gone is dropped); and writes
+// the page's console messages to stderr. Other objects are left to the shell's other parts (the
+// close guard's answer). Created, used and destroyed on the main thread.
 #pragma once
 
 #ifndef NOMINMAX
@@ -32,7 +32,11 @@ class PageChannel {
                                   std::string window_label);
 
  private:
-  explicit PageChannel(EventRegistration messages) : messages_(std::move(messages)) {}
+  PageChannel(std::shared_ptr<const Microsoft::WRL::ComPtr<ICoreWebView2>> answering,
+              EventRegistration messages)
+      : answering_(std::move(answering)), messages_(std::move(messages)) {}
+  // The view the answers go to, released here on the main thread.
+  std::shared_ptr<const Microsoft::WRL::ComPtr<ICoreWebView2>> answering_;
   EventRegistration messages_;
 };
 

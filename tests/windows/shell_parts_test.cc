@@ -1,16 +1,20 @@
 // The Windows shell's parts around the web view: the environment's options as the runtime reads
-// them (the app's scheme, Polish), and the profile folder readied before the engine starts.
+// them (the app's scheme, Polish), the profile folder readied before the engine starts, and the
+// main thread's queue and timers on a real message loop.
 #include <gtest/gtest.h>
 #include <objbase.h>
 
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/base/path_text.h"
 #include "core/system/file_handle_windows.h"
 #include "platform/windows/com_object.h"
 #include "platform/windows/com_text.h"
 #include "platform/windows/environment_options.h"
+#include "platform/windows/main_thread.h"
 #include "platform/windows/profile_folder.h"
 #include "windows/scratch_folder.h"
 
@@ -71,6 +75,73 @@ TEST(ProfileFolderTest, AFolderThatCannotBeMadeStopsTheStartWithItsPath) {
                                         utf8_from_path(file / "profile") + ": "))
       << ready.error();
   EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+// Turns the message loop until `done` says so (a fault shows as the test's timeout).
+template <class Done>
+void pump_until(Done done) {
+  MSG message;
+  while (!done() && ::GetMessageW(&message, nullptr, 0, 0) > 0) ::DispatchMessageW(&message);
+}
+
+// Runs what is already queued, and no more.
+void pump_queued() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+}
+
+TEST(Win32MainThreadTest, WorkPostedByWorkersRunsOnTheMainThreadInTheOrderPosted) {
+  auto created = Win32MainThread::create();
+  ASSERT_TRUE(created) << created.error();
+  const auto main_thread = created.value();
+  const std::thread::id main_id = std::this_thread::get_id();
+  std::vector<int> ran;
+  bool all_on_main = true;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) {
+      main_thread->post([&, i] {
+        all_on_main = all_on_main && std::this_thread::get_id() == main_id;
+        ran.push_back(i);
+      });
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty());  // nothing runs before the loop turns
+  pump_until([&] { return ran.size() == 3; });
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(all_on_main);
+}
+
+TEST(Win32MainThreadTest, AStoppedTimerNeverFiresAndARunningOneFiresOnce) {
+  auto created = Win32MainThread::create();
+  ASSERT_TRUE(created) << created.error();
+  const auto main_thread = created.value();
+  const auto stopped = main_thread->timer();
+  const auto running = main_thread->timer();
+  int stopped_fired = 0;
+  int running_fired = 0;
+  stopped->start(std::chrono::milliseconds(1), [&] { ++stopped_fired; });
+  stopped->stop();
+  // Due after the stopped one would have been, so that one would have come first.
+  running->start(std::chrono::milliseconds(30), [&] { ++running_fired; });
+  pump_until([&] { return running_fired > 0; });
+  bool posted_ran = false;
+  main_thread->post([&] { posted_ran = true; });
+  pump_until([&] { return posted_ran; });
+  EXPECT_EQ(running_fired, 1);
+  EXPECT_EQ(stopped_fired, 0);
+}
+
+TEST(Win32MainThreadTest, WorkPostedBeforeOrAfterTheShutDownNeverRuns) {
+  auto created = Win32MainThread::create();
+  ASSERT_TRUE(created) << created.error();
+  const auto main_thread = created.value();
+  bool ran = false;
+  main_thread->post([&] { ran = true; });
+  main_thread->shut_down();
+  std::thread([&] { main_thread->post([&] { ran = true; }); }).join();
+  pump_queued();
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

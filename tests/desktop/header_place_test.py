@@ -18,15 +18,18 @@ AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 PLACES = """
 const header = document.querySelector('.app-header').getBoundingClientRect();
 const view = document.querySelector('[data-view-scroller]');
-const rows = [...document.querySelectorAll('.project-row')].map((row) => row.getBoundingClientRect())
-  .filter((box) => box.bottom > header.bottom);
+const rows = [...document.querySelectorAll('.project-row')]
+  .map((row) => ({ title: row.querySelector('.row-title-button').textContent,
+                   top: row.getBoundingClientRect().top, bottom: row.getBoundingClientRect().bottom }))
+  .filter((row) => row.bottom > header.bottom).sort((a, b) => a.top - b.top);
 return {
   headerTop: header.top,
   headerBottom: header.bottom,
   windowScroll: window.scrollY,
   pageTaller: document.documentElement.scrollHeight - window.innerHeight,
   viewScroll: view.scrollTop,
-  firstRowTop: rows.length ? Math.min(...rows.map((box) => box.top)) : null,
+  firstRowTop: rows.length ? rows[0].top : null,
+  firstRowTitle: rows.length ? rows[0].title : null,
 };
 """
 
@@ -66,12 +69,14 @@ class HeaderPlaceTest(EditorDriving, DriverTestCase):
     def places(self) -> dict:
         return self.session.run(PLACES)
 
-    def assert_header_in_place(self, when: str):
+    def assert_header_in_place(self, when: str, first_row_whole: bool = False):
+        """The header at the top of an unscrolled window; and, for a list at its top, its first row
+        whole below the header."""
         places = self.places()
         self.assertEqual(places["headerTop"], 0, f"{when}: the header moved: {places}")
         self.assertEqual(places["windowScroll"], 0, f"{when}: the window scrolled: {places}")
         self.assertLessEqual(places["pageTaller"], 0, f"{when}: the page is taller than the window")
-        if places["firstRowTop"] is not None:
+        if first_row_whole:
             self.assertGreaterEqual(places["firstRowTop"], places["headerBottom"] - 0.5,
                                     f"{when}: the first row is cut: {places}")
 
@@ -82,12 +87,12 @@ class HeaderPlaceTest(EditorDriving, DriverTestCase):
 
     def test_a_few_projects_never_scroll_the_page_at_the_first_size_and_the_smallest(self):
         self.start(projects=4)
-        self.assert_header_in_place("at start")
+        self.assert_header_in_place("at start", first_row_whole=True)
         self.resize(520, 420)
-        self.assert_header_in_place("at 520 x 420")
+        self.assert_header_in_place("at 520 x 420", first_row_whole=True)
         self.scroll_list_by(200)
         self.assertEqual(self.places()["viewScroll"], 0, "four projects fit: nothing to scroll")
-        self.assert_header_in_place("at 520 x 420, after a scroll")
+        self.assert_header_in_place("at 520 x 420, after a scroll", first_row_whole=True)
 
     def test_a_long_list_scrolls_under_the_header_and_powrot_leaves_the_header_in_place(self):
         self.start(projects=200, details=3)
@@ -103,17 +108,21 @@ class HeaderPlaceTest(EditorDriving, DriverTestCase):
         self.assert_header_in_place("in the editor")
         self.session.click(back)
         self.button(self.session, "Projekt 1")
-        self.assert_header_in_place("after Powrót from the editor")
+        self.assert_header_in_place("after Powrót from the editor", first_row_whole=True)
 
-        # Back from the archive, with the list scrolled far down before.
+        # Back from the archive, with the list scrolled far down before: back where it was.
         self.scroll_list_by(3000)
-        self.session.click(self.button(self.session, "Menu"))
+        left = self.places()
+        self.session.click(self.session.element("//button[@aria-label='Menu']", START_TIMEOUT))
         self.session.click(self.button(self.session, "Archiwum"))
         back = self.button(self.session, "Powrót")
         self.assert_header_in_place("in the archive")
         self.session.click(back)
         self.button(self.session, "Dodaj nowy")
         self.assert_header_in_place("after Powrót from the archive")
+        self.assertTrue(wait_until(lambda: self.places()["firstRowTitle"] == left["firstRowTitle"]
+                                   and abs(self.places()["firstRowTop"] - left["firstRowTop"]) <= 1, 10),
+                        f"the list came back elsewhere than left: {self.places()} for {left}")
 
     def open_first_detail(self) -> str:
         self.session.click(self.button(self.session, "Projekt 1"))

@@ -147,6 +147,9 @@ describe("a list of a few hundred projects", () => {
     await scrollToEnd(page);
     expect(numbersOf(await rowsInSight(page)).at(-1)).toBe("300");
     expect(await focused(page)).toMatchObject({ name: "Przesuń w dół", row: "Projekt 2" });
+    // Right expanded the project on the way in: its panel's add row comes first.
+    await page.keyboard.press("ArrowDown");
+    expect(await focused(page)).toMatchObject({ isRow: true, name: "Dodaj detal" });
     await page.keyboard.press("ArrowDown");
     expect(await focused(page)).toMatchObject({ isRow: true, row: "Projekt 3" });
     expect(kelvo.pageErrors).toEqual([]);

@@ -25,7 +25,7 @@ export function AppShell() {
   const scroller = useRef<HTMLDivElement>(null);
   const shownView = view.name === "editor" ? `editor:${view.noteId}` : view.name;
   useLayoutEffect(() => {
-    if (shownView !== "main") scroller.current?.scrollTo(0, 0);
+    if (shownView !== "main" && scroller.current !== null) scroller.current.scrollTop = 0;
   }, [shownView]);
 
   // Keeping the same state when the archive is already shown leaves its list as it is.

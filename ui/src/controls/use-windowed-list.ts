@@ -19,7 +19,7 @@ import {
 } from "@tanstack/react-virtual";
 import { useCallback, useLayoutEffect, useRef, useState, type FocusEvent } from "react";
 
-import { offsetInSource, scrollSourceOf, type ScrollSource } from "./view-scroller";
+import { isWindow, offsetInSource, scrollSourceOf, type ScrollSource } from "./view-scroller";
 
 /** Rows drawn beyond each edge of the window. */
 const OVERSCAN = 4;
@@ -234,10 +234,6 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
     rowAt,
     listTop,
   };
-}
-
-function isWindow(source: Element | Window | null): source is Window {
-  return source instanceof Window;
 }
 
 /** The virtualizer as the window's observers take it, once its source is known to be the window. */

@@ -11,17 +11,23 @@ export function scrollSourceOf(element: Element | null): ScrollSource {
   return element?.closest(`[${VIEW_SCROLLER}]`) ?? window;
 }
 
+/** Told apart by the element's side: a test environment's window is not always of its Window class. */
+export function isWindow(source: ScrollSource | null): source is Window {
+  return source !== null && !(source instanceof Element);
+}
+
 export function scrollTopOf(source: ScrollSource): number {
-  return source instanceof Window ? source.scrollY : source.scrollTop;
+  return isWindow(source) ? source.scrollY : source.scrollTop;
 }
 
 export function scrollSourceTo(source: ScrollSource, top: number): void {
-  source.scrollTo(0, top);
+  if (isWindow(source)) source.scrollTo(0, top);
+  else source.scrollTop = top;
 }
 
 /** Where the element starts below the top of what the source scrolls, wherever it is scrolled to. */
 export function offsetInSource(element: Element, source: ScrollSource): number {
   const top = element.getBoundingClientRect().top;
-  if (source instanceof Window) return top + source.scrollY;
+  if (isWindow(source)) return top + source.scrollY;
   return top - source.getBoundingClientRect().top - source.clientTop + source.scrollTop;
 }

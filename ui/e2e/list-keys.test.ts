@@ -106,7 +106,7 @@ describe("the projects list by keys", () => {
     },
   );
 
-  test("Enter on the add-detail row opens its form; every action of a row is in reach", async () => {
+  test("Enter on the add-detail row opens its form, which gives the focus back to the row", async () => {
     const kelvo = await startKelvo();
     const { page } = kelvo;
     await seedProjects(kelvo, [{ title: "Dom" }]);
@@ -123,6 +123,11 @@ describe("the projects list by keys", () => {
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("Enter");
     await button(page, "Okna").waitFor();
+    await expect.poll(() => focused(page)).toMatchObject({ isRow: true, name: "Dodaj detal" });
+    await page.keyboard.press("Enter");
+    await expect.poll(() => field.evaluate((input) => input === document.activeElement)).toBe(true);
+    await page.keyboard.press("Escape");
+    await expect.poll(() => focused(page)).toMatchObject({ isRow: true, name: "Dodaj detal" });
     expect(kelvo.pageErrors).toEqual([]);
   });
 });

@@ -83,6 +83,16 @@ export function useRovingRows(options: RovingRowsOptions): RovingRows {
     }
   };
 
+  // Stable for its callers; it moves with the list as last drawn.
+  const latestGoTo = useRef<((key: string) => void) | null>(null);
+  useLayoutEffect(() => {
+    latestGoTo.current = (key) => {
+      const index = keys.indexOf(key);
+      if (index !== undefined) goTo(index);
+    };
+  });
+  const focusKey = useCallback((key: string) => latestGoTo.current?.(key), []);
+
   const onFocus = (event: FocusEvent) => {
     const row = (event.target as HTMLElement).closest<HTMLElement>(ROW);
     const key = row?.dataset.rowKey;
@@ -151,9 +161,6 @@ export function useRovingRows(options: RovingRowsOptions): RovingRows {
       container.current = element;
     }, []),
     containerProps: { onKeyDown, onFocus },
-    focusKey: (key) => {
-      const index = keys.indexOf(key);
-      if (index !== undefined) goTo(index);
-    },
+    focusKey,
   };
 }

@@ -178,10 +178,14 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     run(() =>
       changeAndRefresh(async () => {
         await noteRepository.exclusive((session) => session.createNote(projectId, title));
-        setAddingDetail(false);
+        closeDetailForm(projectId);
       }),
     );
-  const cancelAddingDetail = useCallback(() => setAddingDetail(false), []);
+  // The form goes; the keyboard stays on its row, where "Dodaj detal" comes back.
+  const closeDetailForm = (projectId: string) => {
+    setAddingDetail(false);
+    focusKey(panelEndKey(projectId));
+  };
 
   const rowFocus = (key: string) => ({ "data-row-key": key, tabIndex: roving.rowTabIndex(key) });
   const renderRow = (row: ListRow) => {
@@ -248,7 +252,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
               adding={addingDetail}
               onStartAdding={startAddingDetail}
               onSaveDetail={saveDetail(row.projectId)}
-              onCancelAdding={cancelAddingDetail}
+              onCancelAdding={() => closeDetailForm(row.projectId)}
             />
           </div>
         );

@@ -49,7 +49,13 @@ export function SearchResultRow({
   const loaded = result !== undefined;
   useEffect(() => {
     if (focused) (button.current ?? placeholder.current)?.focus({ preventScroll: true });
-  }, [focused, loaded]);
+  }, [focused]);
+  // The result that arrives in place of a focused placeholder takes the focus over, unless the
+  // focus has gone elsewhere meanwhile.
+  useEffect(() => {
+    if (loaded && focused && document.activeElement === document.body)
+      button.current?.focus({ preventScroll: true });
+  }, [loaded, focused]);
 
   // A row whose page is on the way holds the Tab stop too, until its result takes it over.
   if (result === undefined)

@@ -7,6 +7,7 @@ import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
 import { InlineTitleForm } from "../../controls/inline-title-form";
 import { PlusIcon } from "../../controls/icons";
 import { Toast } from "../../controls/toast";
+import { useRovingRows } from "../../controls/use-roving-rows";
 import type { WindowedList } from "../../controls/use-windowed-list";
 import { logFailure } from "../../lib/diagnostic-log";
 import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycle";
@@ -21,7 +22,6 @@ import { ProjectRow } from "./project-row";
 import { recallProjects } from "./projects-memory";
 import { useFocusAfterAction } from "./use-focus-after-action";
 import { useListMemory } from "./use-list-memory";
-import { useRovingRows } from "../../controls/use-roving-rows";
 import { LOAD_PROJECTS_FAILED, useProjectLists } from "./use-project-lists";
 import { useUndoNotice } from "./use-undo-notice";
 
@@ -260,6 +260,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   };
 
   const { listRef: drawnListRef, listProps, rows: drawnRows, rowProps, spanOfKey } = windowed;
+
   const panel = expanded !== null && details !== null ? panelSpan(spanOfKey, details, expanded) : null;
   return (
     <main className="main-view" hidden={hidden}>

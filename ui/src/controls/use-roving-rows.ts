@@ -43,22 +43,21 @@ export function useRovingRows(options: RovingRowsOptions): RovingRows {
   const { keys, scrollToKey, expandedAt, setExpandedAt, parentAt, activateAt } = options;
   const [chosen, setChosen] = useState<{ key: string; index: number } | null>(null);
   // The row chosen while it is listed; once it is gone, the row now at its place, or the last one.
-  const chosenIndex = chosen === null ? undefined : keys.indexOf(chosen.key);
-  const fallbackIndex = Math.min(chosen?.index ?? 0, keys.count - 1);
-  const tabStopKey =
-    keys.count === 0
-      ? null
-      : chosenIndex !== undefined && chosen !== null
-        ? chosen.key
-        : keys.keyAt(fallbackIndex);
+  let tabStopKey: string | null = null;
+  if (chosen !== null && keys.indexOf(chosen.key) !== undefined) tabStopKey = chosen.key;
+  else if (keys.count > 0) tabStopKey = keys.keyAt(Math.min(chosen?.index ?? 0, keys.count - 1));
 
   const container = useRef<HTMLElement | null>(null);
+  const rowOf = (key: string) =>
+    container.current?.querySelector<HTMLElement>(`[data-row-key="${CSS.escape(key)}"]`) ?? null;
   const pendingFocus = useRef<string | null>(null);
-  // After every render: the row asked for is focused as soon as it is drawn.
+  // After every render: the row asked for is focused as soon as it is drawn, or forgotten once it
+  // is no longer listed.
   useLayoutEffect(() => {
     const key = pendingFocus.current;
-    if (key === null || container.current === null) return;
-    const row = container.current.querySelector<HTMLElement>(`[data-row-key="${CSS.escape(key)}"]`);
+    if (key === null) return;
+    if (keys.indexOf(key) === undefined) pendingFocus.current = null;
+    const row = rowOf(key);
     if (row === null) return;
     pendingFocus.current = null;
     row.focus({ preventScroll: true });
@@ -76,8 +75,8 @@ export function useRovingRows(options: RovingRowsOptions): RovingRows {
     pendingFocus.current = key;
     scrollToKey(key);
     // Drawn already: focused at once; otherwise after the render that draws it.
-    const row = container.current?.querySelector<HTMLElement>(`[data-row-key="${CSS.escape(key)}"]`);
-    if (row) {
+    const row = rowOf(key);
+    if (row !== null) {
       pendingFocus.current = null;
       row.focus({ preventScroll: true });
     }

@@ -1,9 +1,10 @@
-// Everything the mouse does, done with keys only: Tab to a control, then Enter, Shift+Enter, Delete
-// or Escape. After each action the focus is somewhere the next key makes sense.
+// Everything the mouse does, done with keys only: Tab to a control, or to the list and by arrows to a
+// row and its controls, then Enter, Shift+Enter, Delete or Escape. After each action the focus is
+// somewhere the next key makes sense.
 import { describe, expect, test } from "vitest";
 
 import { startKelvo, type Kelvo } from "../testing/kelvo";
-import { focused, tabTo } from "./keys";
+import { arrowToControl, arrowToRow, focused, tabTo } from "./keys";
 import { noteByTitle, seedProjects } from "./project-seed";
 
 async function startWith(projects: Parameters<typeof seedProjects>[1]): Promise<Kelvo> {
@@ -14,12 +15,12 @@ async function startWith(projects: Parameters<typeof seedProjects>[1]): Promise<
 }
 
 describe("by keys only", () => {
-  test("Enter on a detail's title opens it in the editor", async () => {
+  test("Enter on a project's row expands it, on a detail's row opens it in the editor", async () => {
     const kelvo = await startWith([{ title: "Dom", details: ["Okna", "Drzwi"] }]);
     const { page } = kelvo;
-    await tabTo(page, "Dom");
+    await arrowToRow(page, "Dom");
     await page.keyboard.press("Enter");
-    await tabTo(page, "Drzwi");
+    await arrowToRow(page, "Drzwi");
     await page.keyboard.press("Enter");
     await page.getByRole("textbox", { name: "Tytuł detalu" }).waitFor();
     expect(await page.getByRole("textbox", { name: "Tytuł detalu" }).inputValue()).toBe("Drzwi");
@@ -31,16 +32,18 @@ describe("by keys only", () => {
     async (key) => {
       const kelvo = await startWith([{ title: "Dom", details: ["Okna", "Drzwi"] }]);
       const { page } = kelvo;
-      await tabTo(page, "Dom");
+      await arrowToRow(page, "Dom");
       await page.keyboard.press("Enter");
-      await tabTo(page, "Zmień status", "Okna");
+      await arrowToRow(page, "Okna");
+      await arrowToControl(page, "Zmień status");
       await page.keyboard.press(key);
       await page.getByRole("status").filter({ hasText: "Przeniesiono do archiwum" }).waitFor();
       await expect.poll(async () => (await noteByTitle(kelvo, "Okna")).status).toBe("archived");
       // A single press would have toggled 225 ms later; archived notes stay archived.
       await page.waitForTimeout(400);
       expect((await noteByTitle(kelvo, "Okna")).status).toBe("archived");
-      await expect.poll(async () => (await focused(page)).className).toContain("project-list");
+      // The row now in the archived one's place holds the focus.
+      await expect.poll(() => focused(page)).toMatchObject({ isRow: true, row: "Drzwi" });
       // Undo is in reach of Tab as well.
       await tabTo(page, "Cofnij");
       await page.keyboard.press("Enter");
@@ -52,7 +55,8 @@ describe("by keys only", () => {
     const kelvo = await startWith([{ title: "Alfa" }, { title: "Beta" }, { title: "Gamma" }]);
     const { page } = kelvo;
     const titles = () => page.locator(".row-title-button").allInnerTexts();
-    await tabTo(page, "Przesuń w dół", "Alfa");
+    await arrowToRow(page, "Alfa");
+    await arrowToControl(page, "Przesuń w dół");
     await page.keyboard.press("Enter");
     await expect.poll(titles).toEqual(["Beta", "Alfa", "Gamma"]);
     await expect.poll(() => focused(page)).toMatchObject({ name: "Przesuń w dół", row: "Alfa" });
@@ -80,15 +84,19 @@ describe("by keys only", () => {
   test("every control shows where the focus is", async () => {
     const kelvo = await startWith([{ title: "Dom", details: ["Okna"] }, { title: "Ogród" }]);
     const { page } = kelvo;
-    await tabTo(page, "Dom");
+    await arrowToRow(page, "Dom");
     await page.keyboard.press("Enter");
-    await tabTo(page, "Dodaj detal");
-    await page.keyboard.press("Enter");
-    await page.keyboard.press("Shift+Tab");
     const unseen: string[] = [];
     const seen = new Set<string>();
-    for (let presses = 0; presses < 30; presses += 1) {
-      await page.keyboard.press("Tab");
+    // Every Tab stop of the page, then every row of the list and every control of a row.
+    const keys = [
+      ...Array<string>(12).fill("Tab"),
+      "Home",
+      ...Array<string>(4).fill("ArrowRight"),
+      ...Array<string>(3).fill("ArrowDown"),
+    ];
+    for (const key of keys) {
+      await page.keyboard.press(key);
       const shown = await page.evaluate(() => {
         const element = document.activeElement;
         // Past the last control the focus leaves the page for a moment.
@@ -104,7 +112,18 @@ describe("by keys only", () => {
       seen.add(shown.name);
       if (!shown.visible) unseen.push(shown.name);
     }
-    expect(seen.size).toBeGreaterThan(10);
+    expect([...seen]).toEqual(
+      expect.arrayContaining([
+        "BUTTON Menu",
+        "BUTTON Dodaj nowy",
+        "BUTTON Zmień status",
+        "BUTTON Przesuń w dół",
+        "BUTTON Zwiń projekt",
+        expect.stringMatching(/^DIV 1.*Dom/),
+        expect.stringMatching(/^DIV .*Okna/),
+        expect.stringMatching(/^DIV .*Dodaj detal/),
+      ]),
+    );
     expect(unseen).toEqual([]);
   });
 });

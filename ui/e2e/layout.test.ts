@@ -8,6 +8,7 @@ import { boxOf, isInside, showsAllItsContent, textLines, viewportBox } from "./g
 import { execute, seedManyProjects, seedProjects } from "./project-seed";
 import { projectRowAt } from "./project-list";
 import { screenshotBothSizes } from "./screenshots";
+import { scrollViewToEnd } from "./view-scroller";
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
 const NOW = "2025-01-02T11:00:00.000Z";
@@ -38,12 +39,12 @@ const cases: LayoutCase[] = [
         kelvo,
         "CREATE TEMP TRIGGER refuse_update BEFORE UPDATE ON notes BEGIN SELECT RAISE(ABORT, 'refused'); END",
       );
-      await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+      await scrollViewToEnd(page);
       await page.locator(".project-row").last().getByRole("button", { name: "Zmień status" }).click();
       await page.getByRole("alert").waitFor();
     },
     check: async ({ page }) => {
-      await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+      await scrollViewToEnd(page);
       const banner = page.getByRole("alert");
       expect(await banner.innerText()).toBe("Nie udało się zapisać zmian.");
       expect(isInside(await boxOf(banner), await viewportBox(page))).toBe(true);
@@ -70,7 +71,7 @@ const cases: LayoutCase[] = [
         const first = await boxOf(page.locator(".position-badge").first());
         expect(badgeBox.left).toBeCloseTo(first.left, 0);
       }
-      await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+      await scrollViewToEnd(page);
       const number = page.locator(".detail-row").last().locator(".detail-number");
       // The rows at the end are drawn on the rendering update after the scroll.
       await expect.poll(() => number.innerText()).toMatch(/^1234\.\s?12$/);

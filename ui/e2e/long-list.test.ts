@@ -5,8 +5,9 @@ import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
 import { startKelvo } from "../testing/kelvo";
-import { focused, tabTo } from "./keys";
+import { arrowToControl, arrowToRow, focused, tabTo } from "./keys";
 import { execute, seedManyProjects } from "./project-seed";
+import { scrollViewToEnd } from "./view-scroller";
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
 const body = (page: Page) => page.getByRole("textbox", { name: "Treść detalu" });
@@ -18,11 +19,12 @@ interface SeenRow {
   bottom: number;
 }
 
-/** The project and detail rows at least partly in the window, top to bottom, as laid out. */
+/** The project and detail rows at least partly in the view, top to bottom, as laid out. */
 async function rowsInSight(page: Page): Promise<SeenRow[]> {
   // Rows follow a scroll on the next rendering update.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   return page.evaluate(() => {
+    const view = document.querySelector("[data-view-scroller]")?.getBoundingClientRect();
     const rows = [
       ...document.querySelectorAll<HTMLElement>(".project-row, .detail-row:not(.detail-input-row)"),
     ];
@@ -33,7 +35,7 @@ async function rowsInSight(page: Page): Promise<SeenRow[]> {
         const title = row.querySelector(".row-title-button, .detail-title-button")?.textContent ?? "";
         return { number, title, top, bottom };
       })
-      .filter((row) => row.bottom > 0 && row.top < window.innerHeight)
+      .filter((row) => row.bottom > (view?.top ?? 0) && row.top < (view?.bottom ?? window.innerHeight))
       .sort((a, b) => a.top - b.top);
   });
 }
@@ -65,7 +67,7 @@ function expectDrawnAndNumbered(rows: SeenRow[]): void {
 }
 
 const numbersOf = (rows: SeenRow[]) => rows.map((row) => row.number);
-const scrollToEnd = (page: Page) => page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+const scrollToEnd = scrollViewToEnd;
 
 describe("a list of a few hundred projects", () => {
   test(
@@ -116,7 +118,7 @@ describe("a list of a few hundred projects", () => {
       // The focus stayed with the moved row.
       expect(await focused(page)).toMatchObject({ name: "Przesuń w górę", row: "Projekt 300" });
 
-      await tabTo(page, "Detal 3");
+      await arrowToRow(page, "Detal 3");
       await page.keyboard.press("Enter");
       const title = page.getByRole("textbox", { name: "Tytuł detalu" });
       await title.waitFor();
@@ -134,16 +136,22 @@ describe("a list of a few hundred projects", () => {
     },
   );
 
-  test("the focused row stays while the list scrolls away from it, and Tab goes on to the next row", async () => {
+  test("the focused row stays while the list scrolls away from it, and the arrows go on from it", async () => {
     const kelvo = await startKelvo();
     const { page } = kelvo;
     await seedManyProjects(kelvo, 300);
     await button(page, "Projekt 1").waitFor();
-    await tabTo(page, "Przesuń w dół", "Projekt 2");
+    await arrowToRow(page, "Projekt 2");
+    await arrowToControl(page, "Przesuń w dół");
+    expect(await focused(page)).toMatchObject({ name: "Przesuń w dół", row: "Projekt 2" });
     await scrollToEnd(page);
     expect(numbersOf(await rowsInSight(page)).at(-1)).toBe("300");
     expect(await focused(page)).toMatchObject({ name: "Przesuń w dół", row: "Projekt 2" });
-    await tabTo(page, "Przesuń w dół", "Projekt 3");
+    // Right expanded the project on the way in: its panel's add row comes first.
+    await page.keyboard.press("ArrowDown");
+    expect(await focused(page)).toMatchObject({ isRow: true, name: "Dodaj detal" });
+    await page.keyboard.press("ArrowDown");
+    expect(await focused(page)).toMatchObject({ isRow: true, row: "Projekt 3" });
     expect(kelvo.pageErrors).toEqual([]);
   });
 });

@@ -3,7 +3,7 @@
 import type { Locator, Page } from "playwright-core";
 
 /**
- * Scrolls the window until the project at `position` (from 1) is drawn and in sight, and answers its
+ * Scrolls the view until the project at `position` (from 1) is drawn and in sight, and answers its
  * row. Each step starts from the drawn project nearest the window's top (the row that holds the focus
  * is drawn wherever it is) and scrolls by the distance its height suggests.
  */
@@ -16,7 +16,8 @@ export async function projectRowAt(page: Page, position: number): Promise<Locato
       const nearest = blocks[tops.indexOf(Math.min(...tops))];
       if (nearest === undefined) return;
       const { top, height } = nearest.getBoundingClientRect();
-      window.scrollBy(0, top + (wanted - Number(nearest.getAttribute("aria-posinset"))) * height);
+      const view = document.querySelector("[data-view-scroller]") ?? window;
+      view.scrollBy(0, top + (wanted - Number(nearest.getAttribute("aria-posinset"))) * height);
     }, position);
     // Drawn on the next rendering update.
     await page.evaluate(

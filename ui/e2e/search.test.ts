@@ -3,10 +3,12 @@
 import type { Page } from "playwright-core";
 import { expect, test } from "vitest";
 
-import { startKelvo } from "../testing/kelvo";
+import { startKelvo, VIEWPORTS } from "../testing/kelvo";
+import { boxOf, isInside } from "./geometry";
 import { projectRowAt } from "./project-list";
 import { execute, noteByTitle, seedProjects, type SeedProject } from "./project-seed";
 import { screenshotBothSizes } from "./screenshots";
+import { viewBox, viewScrollTop } from "./view-scroller";
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
 const searchField = (page: Page) => page.getByRole("searchbox", { name: "Szukaj w projektach i detalach" });
@@ -27,14 +29,16 @@ test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list 
   await (await projectRowAt(page, 18)).getByRole("button", { name: "Ogród", exact: true }).click();
   await button(page, "Kompost").click();
   // The wheel's scroll lands a moment after mouse.wheel returns: the list is left where it lands.
-  const { before, bottom } = await page.evaluate(() => ({
-    before: window.scrollY,
-    bottom: document.documentElement.scrollHeight - window.innerHeight,
-  }));
+  const { before, bottom } = await page.evaluate(() => {
+    const view = document.querySelector("[data-view-scroller]") as HTMLElement;
+    return { before: view.scrollTop, bottom: view.scrollHeight - view.clientHeight };
+  });
+  const view = await viewBox(page);
+  await page.mouse.move((view.left + view.right) / 2, (view.top + view.bottom) / 2);
   await page.mouse.wheel(0, 400);
   const scrolled = Math.min(before + 400, bottom);
   expect(scrolled).toBeGreaterThan(before);
-  await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(scrolled);
+  await expect.poll(() => viewScrollTop(page)).toBe(scrolled);
 
   await page.keyboard.press("Control+f");
   await expect.poll(() => searchField(page).evaluate((field) => field === document.activeElement)).toBe(true);
@@ -60,7 +64,7 @@ test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list 
   await searchField(page).waitFor({ state: "detached" });
   await expect.poll(() => page.locator(".detail-row.is-selected").innerText()).toContain("Kompost");
   expect(await page.locator(".project-row.is-active").innerText()).toContain("Ogród");
-  await expect.poll(() => page.evaluate(() => window.scrollY)).toBe(scrolled);
+  await expect.poll(() => viewScrollTop(page)).toBe(scrolled);
   expect(kelvo.pageErrors).toEqual([]);
 });
 
@@ -77,6 +81,32 @@ test("the header's 'Szukaj' opens the search; nothing found says so; a project f
   await searchField(page).waitFor({ state: "detached" });
   await expect.poll(() => page.locator(".project-row.is-active").innerText()).toContain("Dom");
   await button(page, "Okna").waitFor();
+  expect(kelvo.pageErrors).toEqual([]);
+});
+
+test("a project found far down a long list comes to the top of the list with its first details in sight", async () => {
+  const kelvo = await startKelvo({ viewport: VIEWPORTS.minimum });
+  const { page } = kelvo;
+  const projects: SeedProject[] = Array.from({ length: 40 }, (_, index) => ({
+    title: `Projekt ${index + 1}`,
+  }));
+  projects[29] = { title: "Ogród", details: ["Grządki", "Kompost"] };
+  await seedProjects(kelvo, projects);
+  await button(page, "Projekt 1").waitFor();
+  await page.keyboard.press("Control+f");
+  await searchField(page).pressSequentially("ogród");
+  await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 1");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  await searchField(page).waitFor({ state: "detached" });
+  await button(page, "Grządki").waitFor();
+  const view = await viewBox(page);
+  await expect
+    .poll(async () => (await boxOf(page.locator(".project-row.is-active"))).top - view.top)
+    .toBeLessThan((view.bottom - view.top) / 3);
+  expect(isInside(await boxOf(button(page, "Grządki")), view)).toBe(true);
+  // The keyboard is on the project found, so the arrows go on from there.
+  expect(await page.evaluate(() => document.activeElement?.textContent ?? "")).toContain("Ogród");
   expect(kelvo.pageErrors).toEqual([]);
 });
 

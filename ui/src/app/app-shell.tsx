@@ -1,5 +1,5 @@
 // The root of the interface: the header, the current view below it, and the About box over both.
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 import { usePendingWork, WorkStatus } from "../controls/work-status";
 import { AboutDialog } from "../features/frame/about-dialog";
@@ -20,6 +20,13 @@ export function AppShell() {
   // Open or not, and a count of the requests to open it: each one focuses the field again.
   const [search, setSearch] = useState({ open: false, focusRequest: 0 });
   const work = usePendingWork();
+
+  // The archive and the editor start at their top; the projects put their list back where it was.
+  const scroller = useRef<HTMLDivElement>(null);
+  const shownView = view.name === "editor" ? `editor:${view.noteId}` : view.name;
+  useLayoutEffect(() => {
+    if (shownView !== "main" && scroller.current !== null) scroller.current.scrollTop = 0;
+  }, [shownView]);
 
   // Keeping the same state when the archive is already shown leaves its list as it is.
   const showArchive = useCallback(() => {
@@ -67,15 +74,18 @@ export function AppShell() {
           onImportData={onImportData}
           onAbout={() => setAboutOpen(true)}
         />
-        <CurrentView
-          view={view}
-          searchOpen={search.open}
-          searchFocusRequest={search.focusRequest}
-          onCloseSearch={closeSearch}
-          onOpenEditor={openEditor}
-          onShowArchived={showArchived}
-          onBack={showMain}
-        />
+        {/* The views scroll here, under a header that stays (controls/view-scroller.ts). */}
+        <div ref={scroller} className="view-scroller" data-view-scroller="">
+          <CurrentView
+            view={view}
+            searchOpen={search.open}
+            searchFocusRequest={search.focusRequest}
+            onCloseSearch={closeSearch}
+            onOpenEditor={openEditor}
+            onShowArchived={showArchived}
+            onBack={showMain}
+          />
+        </div>
       </div>
       <WorkStatus work={work} />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}

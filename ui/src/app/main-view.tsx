@@ -3,6 +3,7 @@
 // them, so that closing the search brings back the list exactly as it was, scrolled as it was.
 import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
 
+import { scrollSourceOf, scrollSourceTo, scrollTopOf } from "../controls/view-scroller";
 import { ProjectsView, type ProjectsViewHandle } from "../features/projects/projects-view";
 import { SearchPanel } from "../features/search/search-panel";
 import type { SearchResult } from "../store/search-results";
@@ -25,22 +26,24 @@ export function MainView(props: MainViewProps) {
   const projects = useRef<ProjectsViewHandle>(null);
   const shown: Shown = covered ? "covered" : searchOpen ? "search" : "list";
 
-  // The window's scroll position of the list and of the results, each kept while the other is shown.
+  // The view's scroll position of the list and of the results, each kept while the other is shown.
+  const frame = useRef<HTMLDivElement>(null);
   const scroll = useRef({ list: 0, search: 0 });
   const shownNow = useRef<Shown>(shown);
   useEffect(() => {
+    const source = scrollSourceOf(frame.current);
     const remember = () => {
-      if (shownNow.current !== "covered") scroll.current[shownNow.current] = window.scrollY;
+      if (shownNow.current !== "covered") scroll.current[shownNow.current] = scrollTopOf(source);
     };
-    window.addEventListener("scroll", remember, { passive: true });
-    return () => window.removeEventListener("scroll", remember);
+    source.addEventListener("scroll", remember, { passive: true });
+    return () => source.removeEventListener("scroll", remember);
   }, []);
   useLayoutEffect(() => {
     const before = shownNow.current;
     shownNow.current = shown;
     if (shown === before || shown === "covered") return;
     if (shown === "search" && before === "list") scroll.current.search = 0;
-    window.scrollTo(0, scroll.current[shown]);
+    scrollSourceTo(scrollSourceOf(frame.current), scroll.current[shown]);
   }, [shown]);
 
   // Stable, so the rows of the projects keep their handlers.
@@ -58,7 +61,7 @@ export function MainView(props: MainViewProps) {
   };
 
   return (
-    <div className="main-view-frame" hidden={covered}>
+    <div ref={frame} className="main-view-frame" hidden={covered}>
       {searchOpen && (
         <SearchPanel
           visible={!covered}

@@ -5,6 +5,8 @@ import { IconButton } from "./icon-button";
 import { ChevronDownIcon, ChevronUpIcon } from "./icons";
 
 interface OrderButtonsProps {
+  /** A cell of a list's grid, whose rows are one Tab stop: the buttons stay out of the Tab order. */
+  cell?: boolean;
   index: number;
   count: number;
   onMoveUp: () => void;
@@ -15,19 +17,32 @@ interface OrderButtonsProps {
 // select or open the row either.
 const keepFromRow = (event: MouseEvent) => event.stopPropagation();
 
-export function OrderButtons({ index, count, onMoveUp, onMoveDown }: OrderButtonsProps) {
+export function OrderButtons({ cell = false, index, count, onMoveUp, onMoveDown }: OrderButtonsProps) {
+  const tabIndex = cell ? -1 : undefined;
   return (
     <div
       className="order-buttons"
-      role="group"
+      role={cell ? "gridcell" : "group"}
       aria-label="Zmień kolejność"
       onClick={keepFromRow}
       onDoubleClick={keepFromRow}
     >
-      <IconButton size="mini" label="Przesuń w górę" disabled={index === 0} onClick={onMoveUp}>
+      <IconButton
+        size="mini"
+        label="Przesuń w górę"
+        disabled={index === 0}
+        tabIndex={tabIndex}
+        onClick={onMoveUp}
+      >
         <ChevronUpIcon size={15} />
       </IconButton>
-      <IconButton size="mini" label="Przesuń w dół" disabled={index === count - 1} onClick={onMoveDown}>
+      <IconButton
+        size="mini"
+        label="Przesuń w dół"
+        disabled={index === count - 1}
+        tabIndex={tabIndex}
+        onClick={onMoveDown}
+      >
         <ChevronDownIcon size={15} />
       </IconButton>
     </div>

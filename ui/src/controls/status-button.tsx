@@ -7,11 +7,13 @@ import { CheckIcon } from "./icons";
 
 interface StatusButtonProps {
   status: NoteStatus;
+  /** -1 in a list whose rows are one Tab stop. */
+  tabIndex?: number;
   onToggle: () => void;
   onArchive: () => void;
 }
 
-export function StatusButton({ status, onToggle, onArchive }: StatusButtonProps) {
+export function StatusButton({ status, tabIndex, onToggle, onArchive }: StatusButtonProps) {
   // The timer may fire after a re-render; it runs the actions of the latest one.
   const actions = useRef({ onToggle, onArchive });
   useEffect(() => {
@@ -47,6 +49,7 @@ export function StatusButton({ status, onToggle, onArchive }: StatusButtonProps)
     <button
       type="button"
       className={completed ? "status-button is-completed" : "status-button"}
+      tabIndex={tabIndex}
       title="1 klik: ukończ lub cofnij. 2 kliknięcia: archiwizuj."
       aria-label="Zmień status"
       onClick={onClick}

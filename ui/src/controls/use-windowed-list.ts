@@ -1,15 +1,25 @@
-// A list scrolled with the window that draws only the rows on screen and a few beyond, each measured
-// as drawn, so a list of ten thousand rows costs what a screenful costs. The row that holds the
-// keyboard focus, and its two neighbours, stay drawn wherever the list is scrolled: the focus is
-// never lost to a row going away, and Tab still reaches the next row. Keys equal to the last ones
-// count as unchanged, so a change inside rows (a status, a title) does no work for the whole list.
+// A list scrolled with the view (view-scroller.ts) that draws only the rows on screen and a few beyond,
+// each measured as drawn, so a list of ten thousand rows costs what a screenful costs. The row that
+// holds the keyboard focus, and its two neighbours, stay drawn wherever the list is scrolled: the
+// focus is never lost to a row going away. So does the row that the list's one Tab stop is on, so Tab
+// always finds it. Keys equal to the last ones count as unchanged, so a change inside rows (a status,
+// a title) does no work for the whole list.
 import {
   defaultRangeExtractor,
-  useWindowVirtualizer,
+  elementScroll,
+  observeElementOffset,
+  observeElementRect,
+  observeWindowOffset,
+  observeWindowRect,
+  useVirtualizer,
+  windowScroll,
   type Range,
   type VirtualItem,
+  type Virtualizer,
 } from "@tanstack/react-virtual";
 import { useCallback, useLayoutEffect, useRef, useState, type FocusEvent } from "react";
+
+import { isWindow, offsetInSource, scrollSourceOf, type ScrollSource } from "./view-scroller";
 
 /** Rows drawn beyond each edge of the window. */
 const OVERSCAN = 4;
@@ -45,8 +55,10 @@ export interface WindowedListOptions {
   estimateSize: (key: string, index: number) => number;
   /** While true nothing is drawn (something else covers the list); sizes and positions are kept. */
   hidden?: boolean;
-  /** Where the window starts scrolled, for a list built again where it was left. */
+  /** Where the view starts scrolled, for a list built again where it was left. */
   initialScroll?: number;
+  /** A row kept drawn wherever the list is scrolled: the one that the list's Tab stop is on. */
+  keptKey?: string | null;
   /** Space between two rows, and before the first and after the last. */
   gap?: number;
   paddingStart?: number;
@@ -69,15 +81,17 @@ export interface WindowedList<E extends HTMLElement> {
     "data-index": number;
     style: { position: "absolute"; top: 0; left: 0; width: "100%"; transform: string };
   };
-  /** Scrolls the window just enough to show the row with this key; false when there is none. */
-  scrollToKey: (key: string) => boolean;
+  /** Scrolls the view to show the row with this key (just enough, by default); false when there is none. */
+  scrollToKey: (key: string, align?: "auto" | "start") => boolean;
+  /** What the list scrolls with: the view's scrolling element, or the window. */
+  scrollSource: () => ScrollSource;
   /** The sizes measured so far, by key, to build the list again as it was. */
   measuredSizes: () => Map<string, number>;
   /** Where the row with this key starts and ends, from the top of the list (estimated until measured). */
   spanOfKey: (key: string) => { start: number; end: number } | undefined;
   /** The row at this offset from the top of the list. */
   rowAt: (offset: number) => { index: number; start: number } | undefined;
-  /** Where the list starts in the document (where it last was, once it is gone). */
+  /** Where the list starts in what scrolls it (where it last was, once it is gone). */
   listTop: () => number;
 }
 
@@ -90,6 +104,7 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
     gap = 0,
     paddingStart = 0,
     paddingEnd = 0,
+    keptKey = null,
   } = options;
   const element = useRef<E | null>(null);
   const [scrollMargin, setScrollMargin] = useState(0);
@@ -107,17 +122,35 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
     (range: Range) => {
       const indexes = defaultRangeExtractor(range);
       const focused = focusedKey.current === null ? undefined : keys.indexOf(focusedKey.current);
-      if (focused === undefined) return indexes;
-      const kept = [focused - 1, focused, focused + 1].filter(
-        (index) => index >= 0 && index < range.count && !indexes.includes(index),
-      );
-      return kept.length === 0 ? indexes : [...indexes, ...kept].sort((a, b) => a - b);
+      const tabStop = keptKey === null ? undefined : keys.indexOf(keptKey);
+      const wanted = focused === undefined ? [] : [focused - 1, focused, focused + 1];
+      if (tabStop !== undefined) wanted.push(tabStop);
+      const kept = wanted.filter((index) => index >= 0 && index < range.count && !indexes.includes(index));
+      return kept.length === 0 ? indexes : [...new Set([...indexes, ...kept])].sort((a, b) => a - b);
     },
-    [keys],
+    [keys, keptKey],
   );
 
   const getItemKey = useCallback((index: number) => keys.keyAt(index), [keys]);
-  const virtualizer = useWindowVirtualizer<Element, string>({
+  const source = useCallback(() => scrollSourceOf(element.current), []);
+  // The virtualizer changes in place and renders through its own state; nothing here is memoized
+  // automatically, only by hand above.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const virtualizer = useVirtualizer<Element, Element>({
+    // The virtualizer takes the window as well, given the window's own observers and scrolling.
+    getScrollElement: source as () => Element,
+    observeElementRect: (instance, changed) =>
+      isWindow(instance.scrollElement)
+        ? observeWindowRect(onWindow(instance), changed)
+        : observeElementRect(instance, changed),
+    observeElementOffset: (instance, changed) =>
+      isWindow(instance.scrollElement)
+        ? observeWindowOffset(onWindow(instance), changed)
+        : observeElementOffset(instance, changed),
+    scrollToFn: (offset, scrolling, instance) =>
+      isWindow(instance.scrollElement)
+        ? windowScroll(offset, scrolling, onWindow(instance))
+        : elementScroll(offset, scrolling, instance),
     count: keys.count,
     getItemKey,
     estimateSize: (index) => estimateSize(keys.keyAt(index), index),
@@ -134,7 +167,7 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
   const lastTop = useRef(0);
   const listTop = useCallback(() => {
     const list = element.current;
-    if (list !== null && !hidden) lastTop.current = list.getBoundingClientRect().top + window.scrollY;
+    if (list !== null && !hidden) lastTop.current = offsetInSource(list, scrollSourceOf(list));
     return lastTop.current;
   }, [hidden]);
   // After every render, since what moves it is no input of the list; an unchanged value renders nothing.
@@ -188,16 +221,22 @@ export function useWindowedList<E extends HTMLElement>(options: WindowedListOpti
         transform: `translateY(${row.start - scrollMargin}px)`,
       },
     }),
-    scrollToKey: (key) => {
+    scrollToKey: (key, align = "auto") => {
       const index = keys.indexOf(key);
       if (index === undefined) return false;
-      virtualizer.scrollToIndex(index, { align: "auto" });
+      virtualizer.scrollToIndex(index, { align });
       return true;
     },
+    scrollSource: source,
     // The measured rows only: a snapshot would walk every row of the list.
-    measuredSizes: () => new Map(virtualizer.itemSizeCache),
+    measuredSizes: () => new Map([...virtualizer.itemSizeCache].map(([key, size]) => [String(key), size])),
     spanOfKey,
     rowAt,
     listTop,
   };
+}
+
+/** The virtualizer as the window's observers take it, once its source is known to be the window. */
+function onWindow(instance: Virtualizer<Element, Element>): Virtualizer<Window, Element> {
+  return instance as unknown as Virtualizer<Window, Element>;
 }

@@ -17,19 +17,22 @@ interface ArchiveItemProps {
     "data-index": number;
     style: CSSProperties;
   };
-  /** The note the archive was opened for: it can take the focus and is marked. */
+  /** The note the archive was opened for: it is marked. */
   focusTarget?: boolean;
+  /** 0 for the entry that takes Tab, -1 for the others: the list is one Tab stop. */
+  tabIndex: 0 | -1;
   onRestore: (item: ArchivedNote) => void;
   onDelete: (item: ArchivedNote) => void;
 }
 
 export function ArchiveItem(props: ArchiveItemProps) {
-  const { item, position, count, placement, focusTarget = false, onRestore, onDelete } = props;
+  const { item, position, count, placement, focusTarget = false, tabIndex, onRestore, onDelete } = props;
   return (
     <li
       className={focusTarget ? "archive-item is-selected" : "archive-item"}
       data-note-id={item.id}
-      tabIndex={focusTarget ? -1 : undefined}
+      data-row-key={item.id}
+      tabIndex={tabIndex}
       aria-setsize={count}
       aria-posinset={position}
       {...placement}
@@ -40,11 +43,21 @@ export function ArchiveItem(props: ArchiveItemProps) {
           <p className="archive-kind">{kindLine(item)}</p>
         </div>
         <div className="archive-actions">
-          <button type="button" className="secondary-button with-icon" onClick={() => onRestore(item)}>
+          <button
+            type="button"
+            className="secondary-button with-icon"
+            tabIndex={-1}
+            onClick={() => onRestore(item)}
+          >
             <RotateCounterClockwiseIcon size={16} />
             Przywróć
           </button>
-          <button type="button" className="danger-button with-icon" onClick={() => onDelete(item)}>
+          <button
+            type="button"
+            className="danger-button with-icon"
+            tabIndex={-1}
+            onClick={() => onDelete(item)}
+          >
             <TrashIcon size={16} />
             Usuń trwale
           </button>

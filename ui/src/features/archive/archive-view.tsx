@@ -8,6 +8,7 @@ import { logFailure } from "../../lib/diagnostic-log";
 import { BackButton } from "../../controls/back-button";
 import { ConfirmDialog } from "../../controls/confirm-dialog";
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
+import { useRovingRows } from "../../controls/use-roving-rows";
 import { arrayKeys, useWindowedList } from "../../controls/use-windowed-list";
 import { restoreNote } from "../../store/lifecycle";
 import { noteRepository } from "../../store/note-repository";
@@ -53,25 +54,25 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
   }, [setError]);
 
   const keys = useMemo(() => arrayKeys(items.map((item) => item.id)), [items]);
+  // One Tab stop for the whole list; Right and Left go into an entry's two buttons and out again.
+  const roving = useRovingRows({ keys, scrollToKey: (key) => windowed.scrollToKey(key) });
   const windowed = useWindowedList<HTMLUListElement>({
     keys,
     estimateSize,
     gap: 10,
     paddingStart: 14,
     paddingEnd: 24,
+    keptKey: roving.tabStopKey,
   });
-  const { listRef, listProps, rows, rowProps, scrollToKey } = windowed;
+  const { listRef, listProps, rows, rowProps } = windowed;
 
-  // The note the archive was opened for: scrolled to once listed, focused once drawn.
-  const list = useRef<HTMLUListElement>(null);
-  const focused = useRef<"no" | "scrolled" | "yes">("no");
+  // The note the archive was opened for: focused (and so scrolled to) once listed.
+  const focused = useRef(false);
+  const { focusKey } = roving;
   useEffect(() => {
-    if (focused.current === "yes" || focusNoteId === undefined) return;
-    if (focused.current === "no" && scrollToKey(focusNoteId)) focused.current = "scrolled";
-    const item = list.current?.querySelector<HTMLElement>(`[data-note-id="${CSS.escape(focusNoteId)}"]`);
-    if (!item) return;
-    focused.current = "yes";
-    item.focus({ preventScroll: true });
+    if (focused.current || focusNoteId === undefined || keys.indexOf(focusNoteId) === undefined) return;
+    focused.current = true;
+    focusKey(focusNoteId);
   });
 
   const reload = async () => setItems(await noteRepository.exclusive((session) => session.listArchived()));
@@ -111,12 +112,17 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
       ) : (
         <ul
           ref={(element) => {
-            list.current = element;
+            roving.containerRef(element);
             listRef(element);
           }}
           className="archive-list"
           aria-label="Archiwum"
           {...listProps}
+          onKeyDown={roving.containerProps.onKeyDown}
+          onFocus={(event) => {
+            listProps.onFocus(event);
+            roving.containerProps.onFocus(event);
+          }}
         >
           {rows.map((row) => {
             const item = items[row.index];
@@ -129,6 +135,7 @@ export function ArchiveView({ onBack, focusNoteId }: ArchiveViewProps) {
                   count={items.length}
                   placement={rowProps(row)}
                   focusTarget={item.id === focusNoteId}
+                  tabIndex={roving.rowTabIndex(item.id)}
                   onRestore={restore}
                   onDelete={setPendingDeletion}
                 />

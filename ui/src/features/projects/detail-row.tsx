@@ -1,5 +1,6 @@
 // One detail of the expanded project: numbered "p.d", selectable with one press and opened in the
-// editor with a double press. From the keyboard, focusing a title selects its detail and Enter opens it.
+// editor with a double press. From the keyboard, focusing the row or its title selects its detail and
+// Enter opens it. Its parts are cells of the list's grid, its buttons out of the Tab order.
 import { memo, type KeyboardEvent } from "react";
 
 import { OrderButtons } from "../../controls/order-buttons";
@@ -31,33 +32,40 @@ export const DetailRow = memo(function DetailRow(props: DetailRowProps) {
       onDoubleClick={() => props.onOpenEditor(detail.id)}
     >
       <span className="tree-dot" aria-hidden="true" />
-      <span className="detail-number">
+      <span role="gridcell" className="detail-number">
         {projectPosition}.<wbr />
         {index + 1}
       </span>
       <OrderButtons
+        cell
         index={index}
         count={count}
         onMoveUp={() => props.onMove(detail, "up")}
         onMoveDown={() => props.onMove(detail, "down")}
       />
-      <StatusButton
-        status={detail.status}
-        onToggle={() => props.onToggle(detail)}
-        onArchive={() => props.onArchive(detail)}
-      />
-      <button
-        type="button"
-        className="detail-title-button"
-        onFocus={() => props.onSelect(detail.id)}
-        onKeyDown={(event: KeyboardEvent) => {
-          if (event.key !== "Enter") return;
-          event.preventDefault();
-          props.onOpenEditor(detail.id);
-        }}
-      >
-        {detail.title}
-      </button>
+      <span role="gridcell" className="row-cell">
+        <StatusButton
+          status={detail.status}
+          tabIndex={-1}
+          onToggle={() => props.onToggle(detail)}
+          onArchive={() => props.onArchive(detail)}
+        />
+      </span>
+      <span role="gridcell" className="row-cell is-title">
+        <button
+          type="button"
+          className="detail-title-button"
+          tabIndex={-1}
+          onFocus={() => props.onSelect(detail.id)}
+          onKeyDown={(event: KeyboardEvent) => {
+            if (event.key !== "Enter") return;
+            event.preventDefault();
+            props.onOpenEditor(detail.id);
+          }}
+        >
+          {detail.title}
+        </button>
+      </span>
     </div>
   );
 });

@@ -32,15 +32,18 @@ export function DetailsPanelEnd({
   onSaveDetail,
   onCancelAdding,
 }: DetailsPanelEndProps) {
+  // A cell of the list's grid; the button stays out of the Tab order, the form's field does not.
   return adding ? (
-    <div className="detail-row detail-input-row">
+    <div role="gridcell" className="detail-row detail-input-row">
       <span />
       <InlineTitleForm placeholder="Tytuł detalu" onSave={onSaveDetail} onCancel={onCancelAdding} />
     </div>
   ) : (
-    <button type="button" className="add-detail-button" onClick={onStartAdding}>
-      <PlusIcon size={18} />
-      Dodaj detal
-    </button>
+    <span role="gridcell">
+      <button type="button" className="add-detail-button" tabIndex={-1} onClick={onStartAdding}>
+        <PlusIcon size={18} />
+        Dodaj detal
+      </button>
+    </span>
   );
 }

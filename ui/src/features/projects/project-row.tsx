@@ -1,4 +1,5 @@
-// One project's row: position badge, order buttons, title, expand chevron and status.
+// One project's row: position badge, order buttons, title, expand chevron and status, each a cell of
+// the list's grid. The buttons stay out of the Tab order: the list is one Tab stop (use-roving-rows.ts).
 import { memo, type CSSProperties } from "react";
 
 import { ChevronDownIcon, ChevronUpIcon } from "../../controls/icons";
@@ -33,32 +34,45 @@ function ProjectRowContent({
   const toggleExpansion = () => onToggleExpansion(project.id);
   return (
     <div className={expanded ? "project-row is-active" : "project-row"} data-note-id={project.id}>
-      <span className="position-badge" style={{ "--position-digits": String(count).length } as CSSProperties}>
+      <span
+        role="gridcell"
+        className="position-badge"
+        style={{ "--position-digits": String(count).length } as CSSProperties}
+      >
         {index + 1}
       </span>
       <OrderButtons
+        cell
         index={index}
         count={count}
         onMoveUp={() => actions.onMove(project, "up")}
         onMoveDown={() => actions.onMove(project, "down")}
       />
-      <button type="button" className="row-title-button" onClick={toggleExpansion}>
-        {project.title}
-      </button>
-      <IconButton
-        className="expand-button"
-        label={expanded ? "Zwiń projekt" : "Rozwiń projekt"}
-        tooltip={expanded ? "Zwiń" : "Rozwiń"}
-        aria-expanded={expanded}
-        onClick={toggleExpansion}
-      >
-        {expanded ? <ChevronUpIcon size={24} /> : <ChevronDownIcon size={24} />}
-      </IconButton>
-      <StatusButton
-        status={project.status}
-        onToggle={() => actions.onToggle(project)}
-        onArchive={() => actions.onArchive(project)}
-      />
+      <span role="gridcell" className="row-cell is-title">
+        <button type="button" className="row-title-button" tabIndex={-1} onClick={toggleExpansion}>
+          {project.title}
+        </button>
+      </span>
+      <span role="gridcell" className="row-cell">
+        <IconButton
+          className="expand-button"
+          label={expanded ? "Zwiń projekt" : "Rozwiń projekt"}
+          tooltip={expanded ? "Zwiń" : "Rozwiń"}
+          aria-expanded={expanded}
+          tabIndex={-1}
+          onClick={toggleExpansion}
+        >
+          {expanded ? <ChevronUpIcon size={24} /> : <ChevronDownIcon size={24} />}
+        </IconButton>
+      </span>
+      <span role="gridcell" className="row-cell">
+        <StatusButton
+          status={project.status}
+          tabIndex={-1}
+          onToggle={() => actions.onToggle(project)}
+          onArchive={() => actions.onArchive(project)}
+        />
+      </span>
     </div>
   );
 }

@@ -7,6 +7,7 @@ import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
 import { InlineTitleForm } from "../../controls/inline-title-form";
 import { PlusIcon } from "../../controls/icons";
 import { Toast } from "../../controls/toast";
+import { useRovingRows } from "../../controls/use-roving-rows";
 import type { WindowedList } from "../../controls/use-windowed-list";
 import { logFailure } from "../../lib/diagnostic-log";
 import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycle";
@@ -54,7 +55,6 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const focusAfter = useFocusAfterAction(listRef);
 
   const rows = useMemo(() => listRows(projects, expanded, details), [projects, expanded, details]);
-  const windowed = useListMemory({ memory, rows, hidden, projects, projectsMark });
   const notices = useUndoNotice((noteId) => {
     void run(() =>
       changeAndRefresh(() => noteRepository.exclusive((session) => restoreNote(session, noteId))),
@@ -74,13 +74,43 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     (projectId: string) => changeExpansion(expandedNow.current === projectId ? null : projectId),
     [changeExpansion, expandedNow],
   );
+  const startAddingDetail = useCallback(() => setAddingDetail(true), []);
 
-  // A row scrolled to once the lists that hold it are drawn: a project revealed or just added.
-  const scrollTarget = useRef<string | null>(null);
+  const roving = useRovingRows({
+    keys: rows,
+    // Read when a key is pressed, by then the windowed list below exists.
+    scrollToKey: (key) => windowed.scrollToKey(key),
+    expandedAt: (index) => (rows.kindAt(index) === "project" ? rows.keyAt(index) === expanded : undefined),
+    setExpandedAt: (index, open) => changeExpansion(open ? (rows.projectIdAt(index) ?? null) : null),
+    parentAt: (index) => {
+      const projectId = rows.kindAt(index) === "project" ? undefined : rows.projectIdAt(index);
+      return projectId === undefined ? undefined : rows.indexOf(projectId);
+    },
+    activateAt: (index) => {
+      const row = rows.at(index);
+      if (row?.kind === "project") toggleExpansion(row.project.id);
+      else if (row?.kind === "detail") onOpenEditor(row.detail.id);
+      else if (row?.kind === "panel-end") startAddingDetail();
+    },
+  });
+  const { focusKey } = roving;
+  const windowed = useListMemory({
+    memory,
+    rows,
+    hidden,
+    projects,
+    projectsMark,
+    keptKey: roving.tabStopKey,
+  });
+
+  // A row scrolled to once the lists that hold it are drawn: a project just added comes into sight,
+  // one revealed from the search goes to the top, so its details show below it.
+  const scrollTarget = useRef<{ key: string; align: "auto" | "start" } | null>(null);
   const { scrollToKey } = windowed;
   useEffect(() => {
-    if (hidden || scrollTarget.current === null) return;
-    if (scrollToKey(scrollTarget.current)) scrollTarget.current = null;
+    const target = scrollTarget.current;
+    if (hidden || target === null) return;
+    if (scrollToKey(target.key, target.align)) scrollTarget.current = null;
   });
 
   // Stable, so that a refresh re-renders only the rows whose note changed.
@@ -129,10 +159,11 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     () => ({
       reveal: (projectId: string) => {
         if (expandedNow.current !== projectId) changeExpansion(projectId);
-        scrollTarget.current = projectId;
+        scrollTarget.current = { key: projectId, align: "start" };
+        focusKey(projectId);
       },
     }),
-    [changeExpansion, expandedNow],
+    [changeExpansion, expandedNow, focusKey],
   );
 
   const saveProject = (title: string) =>
@@ -140,29 +171,36 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
       changeAndRefresh(async () => {
         const created = await noteRepository.exclusive((session) => session.createNote(null, title));
         setAddingProject(false);
-        scrollTarget.current = created.id;
+        scrollTarget.current = { key: created.id, align: "auto" };
       }),
     );
   const saveDetail = (projectId: string) => (title: string) =>
     run(() =>
       changeAndRefresh(async () => {
         await noteRepository.exclusive((session) => session.createNote(projectId, title));
-        setAddingDetail(false);
+        closeDetailForm(projectId);
       }),
     );
-  const startAddingDetail = useCallback(() => setAddingDetail(true), []);
-  const cancelAddingDetail = useCallback(() => setAddingDetail(false), []);
+  // The form goes; the keyboard stays on its row, where "Dodaj detal" comes back.
+  const closeDetailForm = (projectId: string) => {
+    setAddingDetail(false);
+    focusKey(panelEndKey(projectId));
+  };
 
+  const rowFocus = (key: string) => ({ "data-row-key": key, tabIndex: roving.rowTabIndex(key) });
   const renderRow = (row: ListRow) => {
     switch (row.kind) {
       case "project":
         return (
           <div
-            role="listitem"
+            role="row"
+            aria-level={1}
+            aria-expanded={row.project.id === expanded}
             aria-setsize={projects.length}
             aria-posinset={row.index + 1}
             className="project-block"
             data-project-id={row.project.id}
+            {...rowFocus(row.key)}
           >
             <ProjectRow
               project={row.project}
@@ -179,10 +217,14 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
         const last = row.index === count - 1 && !addingDetail;
         return (
           <div
-            role="listitem"
+            role="row"
             aria-level={2}
             aria-setsize={count}
             aria-posinset={row.index + 1}
+            {...rowFocus(row.key)}
+            onFocus={(event) => {
+              if (event.target === event.currentTarget) setSelected(row.detail.id);
+            }}
             className={`details-panel-row${row.index === 0 ? " is-first" : ""}${last ? " is-last" : ""}`}
           >
             <DetailRow
@@ -200,12 +242,17 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
       }
       case "panel-end":
         return (
-          <div className={`details-panel-end${details?.length === 0 ? " is-first" : ""}`}>
+          <div
+            role="row"
+            aria-level={2}
+            {...rowFocus(row.key)}
+            className={`details-panel-end${details?.length === 0 ? " is-first" : ""}`}
+          >
             <DetailsPanelEnd
               adding={addingDetail}
               onStartAdding={startAddingDetail}
               onSaveDetail={saveDetail(row.projectId)}
-              onCancelAdding={cancelAddingDetail}
+              onCancelAdding={() => closeDetailForm(row.projectId)}
             />
           </div>
         );
@@ -213,12 +260,26 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   };
 
   const { listRef: drawnListRef, listProps, rows: drawnRows, rowProps, spanOfKey } = windowed;
+
   const panel = expanded !== null && details !== null ? panelSpan(spanOfKey, details, expanded) : null;
   return (
     <main className="main-view" hidden={hidden}>
       <ErrorBanner error={error} />
       <section className="project-list" aria-label="Projekty" aria-busy={!loaded} ref={listRef} tabIndex={-1}>
-        <div role="list" ref={drawnListRef} {...listProps}>
+        <div
+          role={rows.count > 0 ? "treegrid" : undefined}
+          aria-label={rows.count > 0 ? "Projekty" : undefined}
+          ref={(element) => {
+            drawnListRef(element);
+            roving.containerRef(element);
+          }}
+          {...listProps}
+          onKeyDown={roving.containerProps.onKeyDown}
+          onFocus={(event) => {
+            listProps.onFocus(event);
+            roving.containerProps.onFocus(event);
+          }}
+        >
           {panel !== null && !hidden && (
             <DetailsPanel
               top={panel.top}

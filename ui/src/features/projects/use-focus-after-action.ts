@@ -1,6 +1,6 @@
 // Where the keyboard focus goes once an action's refresh is shown: a moved note keeps it on its order
-// buttons, wherever the row has gone; after an archive, the row that had it is gone and the list
-// takes it.
+// buttons, wherever the row has gone; after an archive, the row that had it is gone and the list's
+// Tab stop (the row now in its place) takes it.
 import { useCallback, useLayoutEffect, useRef, useState, type RefObject } from "react";
 
 import type { MoveDirection } from "../../store/reorder-siblings";
@@ -17,8 +17,10 @@ export function useFocusAfterAction(list: RefObject<HTMLElement | null>): (targe
     if (request === null || placed.current === request) return;
     placed.current = request;
     const { target } = request;
-    if (target === "list") list.current?.focus();
-    else movedNoteControl(list.current, target)?.focus();
+    if (target === "list") {
+      const tabStop = list.current?.querySelector<HTMLElement>('[data-row-key][tabindex="0"]');
+      (tabStop ?? list.current)?.focus();
+    } else movedNoteControl(list.current, target)?.focus();
   }, [request, list]);
   return useCallback((target: FocusTarget) => setRequest({ target }), []);
 }

@@ -1,10 +1,11 @@
 // The projects' windowed list with its memory. Coming back after the editor replaced the view, the
 // list is drawn at once from what it left in projects-memory.ts (the row sizes it measured) and
-// scrolled back to the project that was at the top of the window, at the same height. While shown it
-// follows the window's scroll, and when the view goes it leaves all that, with the projects, behind.
+// scrolled back to the project that was at the top of the view, at the same height. While shown it
+// follows the view's scroll, and when the view goes it leaves all that, with the projects, behind.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
 
 import { useWindowedList, type WindowedList } from "../../controls/use-windowed-list";
+import { scrollSourceTo, scrollTopOf } from "../../controls/view-scroller";
 import type { ChangeMark } from "../../store/note-session";
 import type { ListEntry } from "../../store/records";
 import { estimatedHeight, type ListRows } from "./list-rows";
@@ -19,10 +20,12 @@ interface ListMemoryOptions {
   /** The projects shown and where the database stood when they were read, left with the rest. */
   projects: readonly ListEntry[];
   projectsMark: RefObject<ChangeMark | null>;
+  /** The row that the list's Tab stop is on, kept drawn. */
+  keptKey: string | null;
 }
 
 export function useListMemory(options: ListMemoryOptions): WindowedList<HTMLDivElement> {
-  const { memory, rows, hidden, projects, projectsMark } = options;
+  const { memory, rows, hidden, projects, projectsMark, keptKey } = options;
   const estimateSize = useCallback(
     (key: string, index: number) => memory?.sizes.get(key) ?? estimatedHeight(rows, index),
     [memory, rows],
@@ -34,28 +37,31 @@ export function useListMemory(options: ListMemoryOptions): WindowedList<HTMLDivE
     keys: rows,
     estimateSize,
     hidden,
+    keptKey,
     ...(memory !== null && restoredOffset !== null ? { initialScroll: memory.listTop + restoredOffset } : {}),
   });
 
   // Back where it was left: the same project at the same height in the window.
-  const { listTop, measuredSizes, rowAt } = windowed;
+  const { listTop, measuredSizes, rowAt, scrollSource } = windowed;
   const restore = useRef(restoredOffset);
   useLayoutEffect(() => {
     if (restore.current === null) return;
-    window.scrollTo(0, listTop() + restore.current);
+    scrollSourceTo(scrollSource(), listTop() + restore.current);
     restore.current = null;
-  }, [listTop]);
+  }, [listTop, scrollSource]);
 
-  // What the view leaves behind for its next visit: the window's scroll is followed while it is shown.
-  const lastScroll = useRef(window.scrollY);
+  // What the view leaves behind for its next visit: the view's scroll is followed while it is shown.
+  const lastScroll = useRef(0);
   useEffect(() => {
     if (hidden) return;
+    const source = scrollSource();
+    lastScroll.current = scrollTopOf(source);
     const follow = () => {
-      lastScroll.current = window.scrollY;
+      lastScroll.current = scrollTopOf(source);
     };
-    window.addEventListener("scroll", follow, { passive: true });
-    return () => window.removeEventListener("scroll", follow);
-  }, [hidden]);
+    source.addEventListener("scroll", follow, { passive: true });
+    return () => source.removeEventListener("scroll", follow);
+  }, [hidden, scrollSource]);
   const leaving = useRef<() => ProjectsMemory>(null);
   useEffect(() => {
     leaving.current = () => ({

@@ -20,30 +20,64 @@ interface SearchResultRowProps {
   selected: boolean;
   /** Set when the keyboard moved here: the row takes the focus once it is drawn. */
   focused: boolean;
+  /** The row that takes Tab: the list is one Tab stop. */
+  tabbable: boolean;
   onSelect: (index: number) => void;
   onOpen: (result: SearchResult) => void;
-  onStep: (index: number, step: 1 | -1) => void;
+  onGo: (index: number, to: "up" | "down" | "first" | "last") => void;
 }
+
+const MOVES: Partial<Record<string, "up" | "down" | "first" | "last">> = {
+  ArrowUp: "up",
+  ArrowDown: "down",
+  Home: "first",
+  End: "last",
+};
 
 export function SearchResultRow({
   result,
   index,
   selected,
   focused,
+  tabbable,
   onSelect,
   onOpen,
-  onStep,
+  onGo,
 }: SearchResultRowProps) {
   const button = useRef<HTMLButtonElement>(null);
+  const placeholder = useRef<HTMLDivElement>(null);
+  const loaded = result !== undefined;
   useEffect(() => {
-    if (focused) button.current?.focus();
+    if (focused) (button.current ?? placeholder.current)?.focus({ preventScroll: true });
   }, [focused]);
+  // The result that arrives in place of a focused placeholder takes the focus over, unless the
+  // focus has gone elsewhere meanwhile.
+  useEffect(() => {
+    if (loaded && focused && document.activeElement === document.body)
+      button.current?.focus({ preventScroll: true });
+  }, [loaded, focused]);
 
-  if (result === undefined) return <div className="search-result is-loading" aria-busy="true" />;
+  // A row whose page is on the way holds the Tab stop too, until its result takes it over.
+  if (result === undefined)
+    return (
+      <div
+        ref={placeholder}
+        className="search-result is-loading"
+        aria-busy="true"
+        tabIndex={tabbable ? 0 : -1}
+        onKeyDown={(event) => {
+          const to = MOVES[event.key];
+          if (to === undefined) return;
+          event.preventDefault();
+          onGo(index, to);
+        }}
+      />
+    );
   return (
     <button
       ref={button}
       type="button"
+      tabIndex={tabbable ? 0 : -1}
       className={`search-result${selected ? " is-selected" : ""}${result.archived ? " is-archived" : ""}`}
       onClick={() => onSelect(index)}
       onFocus={() => onSelect(index)}
@@ -52,9 +86,11 @@ export function SearchResultRow({
         if (event.key === "Enter") {
           event.preventDefault();
           onOpen(result);
-        } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+        } else {
+          const to = MOVES[event.key];
+          if (to === undefined) return;
           event.preventDefault();
-          onStep(index, event.key === "ArrowDown" ? 1 : -1);
+          onGo(index, to);
         }
       }}
     >

@@ -56,8 +56,7 @@ export function AppShell() {
 
   return (
     <div className={work.slow ? "app-shell is-busy" : "app-shell"}>
-      {/* Behind the open About box nothing takes focus or presses. */}
-      <div className="app-frame" inert={aboutOpen}>
+      <div className="app-frame">
         <AppHeader
           onSearch={openSearch}
           onArchive={showArchive}
@@ -67,15 +66,18 @@ export function AppShell() {
           onImportData={onImportData}
           onAbout={() => setAboutOpen(true)}
         />
-        <CurrentView
-          view={view}
-          searchOpen={search.open}
-          searchFocusRequest={search.focusRequest}
-          onCloseSearch={closeSearch}
-          onOpenEditor={openEditor}
-          onShowArchived={showArchived}
-          onBack={showMain}
-        />
+        {/* Every view is the page's main content, so a screen reader finds each one in the same place. */}
+        <main className="app-main">
+          <CurrentView
+            view={view}
+            searchOpen={search.open}
+            searchFocusRequest={search.focusRequest}
+            onCloseSearch={closeSearch}
+            onOpenEditor={openEditor}
+            onShowArchived={showArchived}
+            onBack={showMain}
+          />
+        </main>
       </div>
       <WorkStatus work={work} />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}

@@ -4,8 +4,9 @@
 import type { Page } from "playwright-core";
 import { describe, expect, test } from "vitest";
 
-import { startKelvo, type Kelvo } from "../testing/kelvo";
+import { startKelvo, VIEWPORTS, type Kelvo } from "../testing/kelvo";
 import { axeViolations } from "./axe";
+import { tabStops } from "./focus-ring";
 import { execute, seedProjects } from "./project-seed";
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
@@ -132,13 +133,51 @@ const STATES: { state: string; reach: (kelvo: Kelvo) => Promise<void> }[] = [
 ];
 
 describe("axe-core finds nothing", () => {
-  test.each(STATES)("in the state $state, light and dark", async ({ state, reach }) => {
+  test.each(STATES)("in the state $state, light at both sizes and dark", async ({ state, reach }) => {
     const kelvo = await startKelvo();
     const { page } = kelvo;
     await reach(kelvo);
     expect(await axeViolations(page)).toEqual([]);
+    await page.setViewportSize(VIEWPORTS.minimum);
+    expect(await axeViolations(page)).toEqual([]);
+    await page.setViewportSize(VIEWPORTS.initial);
     await page.emulateMedia({ colorScheme: "dark" });
     expect(await axeViolations(page)).toEqual([]);
     await kelvo.screenshot(`dark-${state}`);
   });
+});
+
+describe("every Tab stop shows a ring", () => {
+  test.each(STATES)("in the state $state", async ({ reach }) => {
+    const kelvo = await startKelvo();
+    await reach(kelvo);
+    const { seen, unseen } = await tabStops(kelvo.page, 24);
+    expect(seen.length).toBeGreaterThan(0);
+    expect(unseen).toEqual([]);
+  });
+
+  test("in the section label's field", async () => {
+    const kelvo = await startKelvo();
+    const { page } = kelvo;
+    await listLoaded(page);
+    await button(page, "Edytuj nazwę sekcji").click();
+    await page.keyboard.press("Shift+Tab");
+    const { seen, unseen } = await tabStops(page, 1);
+    expect(seen).toEqual(["input Nazwa sekcji"]);
+    expect(unseen).toEqual([]);
+  });
+});
+
+test("the dark look keeps every text of an expanded project readable: selected, completed and active", async () => {
+  const kelvo = await startKelvo();
+  const { page } = kelvo;
+  await page.emulateMedia({ colorScheme: "dark" });
+  await seedHouse(kelvo);
+  await button(page, "Dom").click();
+  await button(page, "Okna").click();
+  await page.locator(".detail-row").nth(1).getByRole("button", { name: "Zmień status" }).click();
+  await page.locator(".detail-row .status-button.is-completed").waitFor();
+  await button(page, "Dodaj detal").hover();
+  expect(await axeViolations(page, ["color-contrast"])).toEqual([]);
+  await kelvo.screenshot("dark-projects-expanded");
 });

@@ -23,7 +23,8 @@ export function AboutDialog({ onClose }: { onClose: () => void }) {
   return (
     <Modal labelledBy={headingId}>
       <h2 id={headingId}>Kelvo</h2>
-      <div className="modal-body">
+      {/* A stop of its own, so that its text scrolls by keys in a small window. */}
+      <div className="modal-body" tabIndex={0}>
         <p>
           Kelvo to proste lokalne narzędzie do projektów, notatek i detali. Dane są zapisywane na Twoim
           komputerze w SQLite, bez chmury i bez logowania.

@@ -6,6 +6,7 @@ import { AboutDialog } from "../features/frame/about-dialog";
 import { AppHeader } from "../features/frame/app-header";
 import { onExportData, onImportData } from "../features/transfer/database-copy-flows";
 import { onExportSync, onImportSync } from "../features/transfer/exchange-flows";
+import { reportFirstView } from "../lib/report-first-view";
 import { CurrentView } from "./current-view";
 import { START_VIEW, type ViewState } from "./view-state";
 
@@ -42,6 +43,9 @@ export function AppShell() {
     setSearch((shown) => ({ open: true, focusRequest: shown.focusRequest + 1 }));
   }, []);
   const closeSearch = useCallback(() => setSearch((shown) => ({ ...shown, open: false })), []);
+
+  // The header and the start view are in the document now.
+  useEffect(reportFirstView, []);
 
   useEffect(() => {
     if (view.name !== "main" || aboutOpen) return;

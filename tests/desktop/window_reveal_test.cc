@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "desktop/main_loop.h"
+#include "desktop/page_load.h"
 #include "platform/gtk/channel_shim.h"
 
 namespace kelvo::gtk {
@@ -16,10 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-void note_loaded(WebKitWebView*, WebKitLoadEvent event, bool* loaded) {
-  if (event == WEBKIT_LOAD_FINISHED) *loaded = true;
-}
 
 // A window, not shown, holding a web view with the channel shim on a small page.
 class HiddenWindow {
@@ -34,10 +31,8 @@ class HiddenWindow {
     webkit_user_content_manager_add_script(content_, shim.get());
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content_));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    g_signal_connect(view_, "load-changed", G_CALLBACK(note_loaded), &loaded_);
   }
   ~HiddenWindow() {
-    g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(note_loaded), &loaded_);
     gtk_widget_destroy(window_);
     g_object_unref(content_);
   }
@@ -50,8 +45,7 @@ class HiddenWindow {
 
   // Loads the page and waits until it has.
   void load() {
-    webkit_web_view_load_html(view_, "<h1>Kelvo</h1>", nullptr);
-    EXPECT_TRUE(turn_until([&] { return loaded_; }, 30s)) << "the page did not load";
+    EXPECT_TRUE(load_and_wait(view_, "<h1>Kelvo</h1>", 30s)) << "the page did not load";
   }
 
   // What the page does once its first view is in the document.
@@ -64,7 +58,6 @@ class HiddenWindow {
   GtkWidget* window_;
   WebKitUserContentManager* content_;
   WebKitWebView* view_;
-  bool loaded_ = false;
 };
 
 TEST(WindowRevealTest, ShowsTheWindowOnlyOnceThePageReportsItsFirstView) {

@@ -156,6 +156,32 @@ describe("every Tab stop shows a ring", () => {
     expect(unseen).toEqual([]);
   });
 
+  // What Tab reaches while a box or the menu is open: its own stops, round and round, nothing behind.
+  const ENCLOSED = [
+    {
+      state: "menu-open",
+      stops: [
+        "button Archiwum",
+        "button Eksportuj plik wymiany",
+        "button Importuj i scal dane",
+        "button Eksportuj kopię bazy",
+        "button Importuj bazę awaryjnie",
+        "button O aplikacji",
+        "button Menu",
+      ],
+    },
+    { state: "delete-confirmation", stops: ["button Usuń trwale", "button Anuluj"] },
+    { state: "about", stops: ["div Kelvo to proste lokalne narzędzie do pro", "button Zamknij"] },
+  ];
+  test.each(ENCLOSED)("and stays inside in the state $state", async ({ state, stops }) => {
+    const reach = STATES.find((entry) => entry.state === state)?.reach;
+    if (reach === undefined) throw new Error(`no state ${state}`);
+    const kelvo = await startKelvo();
+    await reach(kelvo);
+    const { seen } = await tabStops(kelvo.page, stops.length * 3);
+    expect(seen).toEqual(stops);
+  });
+
   test("in the section label's field", async () => {
     const kelvo = await startKelvo();
     const { page } = kelvo;

@@ -1,9 +1,10 @@
 // Runs the core's channel script (its text is the first argument's file; its transport expression
 // is `globalThis.transport`) in Node against a recording transport, and checks the page's side of
 // the protocol: the request text with its id, answers routed by id in any order, the failures and
-// the console forwarding. Exits 1 on a fault.
+// the console forwarding, and the first view's report. Exits 1 on a fault.
 const fs = require("fs");
 const assert = require("assert");
+const vm = require("vm");
 
 const requests = [];
 const forwarded = [];
@@ -16,6 +17,16 @@ for (const level of ["debug", "log", "info", "warn", "error"]) {
   console[level] = (...values) => written.push([level, ...values]);
 }
 let consoleFails = false;
+let painted = 0;
+// The page is shown; its animation frames run when the check says.
+globalThis.document = { visibilityState: "visible" };
+let frames = [];
+globalThis.requestAnimationFrame = (callback) => frames.push(callback);
+const nextFrame = () => {
+  const due = frames;
+  frames = [];
+  for (const callback of due) callback();
+};
 // What the transport's request gives back for the next request: by default nothing (the answer
 // comes later through receive), or a function that returns a promise or throws.
 const sent = [];
@@ -35,11 +46,15 @@ Object.defineProperty(globalThis, "transport", {
           if (consoleFails) throw new Error("no handler");
           forwarded.push(text);
         },
+        painted() {
+          painted += 1;
+        },
       };
     };
   },
 });
-new Function(fs.readFileSync(process.argv[2], "utf8"))();
+const script = fs.readFileSync(process.argv[2], "utf8");
+new Function(script)();
 
 const settle = (promise) =>
   promise.then(
@@ -71,7 +86,11 @@ process.on("exit", (code) => {
     ok: [1, "zażółć"],
   });
   const [first] = requests;
-  assert.deepStrictEqual(first, { id: first.id, name: "plugin:sql|select", args: { db: "x" } });
+  assert.deepStrictEqual(first, {
+    id: first.id,
+    name: "plugin:sql|select",
+    args: { db: "x" },
+  });
 
   // Answers that arrive later, in another order, each settle their own request.
   const a = settle(host.invoke("x"));
@@ -94,11 +113,15 @@ process.on("exit", (code) => {
   ]);
 
   sent.push(() => Promise.reject(new Error("the page is gone")));
-  assert.deepStrictEqual(await settle(host.invoke("w")), { error: "the page is gone" });
+  assert.deepStrictEqual(await settle(host.invoke("w")), {
+    error: "the page is gone",
+  });
   sent.push(() => {
     throw new Error("no handler");
   });
-  assert.deepStrictEqual(await settle(host.invoke("v")), { error: "no handler" });
+  assert.deepStrictEqual(await settle(host.invoke("v")), {
+    error: "no handler",
+  });
 
   const unsent = await settle(host.invoke("u", { big: 1n }));
   assert.strictEqual(typeof unsent.error, "string", "the failure is its text");
@@ -114,6 +137,43 @@ process.on("exit", (code) => {
   consoleFails = true;
   console.log("still shown");
   assert.deepStrictEqual(written.at(-1), ["log", "still shown"], "a failed forward stays local");
+
+  // A shown page's first view counts as painted once the frame after the one that drew it begins.
+  host.firstView();
+  host.firstView();
+  nextFrame();
+  assert.strictEqual(painted, 0, "not before the view's own frame is over");
+  nextFrame();
+  assert.strictEqual(painted, 1, "once that frame is over");
+  host.firstView();
+  nextFrame();
+  nextFrame();
+  assert.strictEqual(painted, 1, "the first view is reported once");
+
+  // A hidden page (its window not shown yet) paints nothing until shown: it is reported at once,
+  // and a transport without painted() or one that throws leaves the page unharmed.
+  for (const transport of [
+    { painted: () => (painted += 1) },
+    {},
+    {
+      painted: () => {
+        throw new Error("no handler");
+      },
+    },
+  ]) {
+    const page = {
+      document: { visibilityState: "hidden" },
+      addEventListener() {},
+      console: {},
+    };
+    for (const level of ["debug", "log", "info", "warn", "error"]) page.console[level] = () => {};
+    page.window = page;
+    page.transport = () => ({ request() {}, console() {}, ...transport });
+    page.requestAnimationFrame = () => assert.fail("a hidden page waits for no frame");
+    vm.runInNewContext(script, page);
+    page.__KELVO_HOST__.firstView();
+  }
+  assert.strictEqual(painted, 2, "a hidden page's first view is reported at once");
   finished = true;
 })().catch((error) => {
   process.stderr.write(`${error.stack}\n`);

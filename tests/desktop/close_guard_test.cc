@@ -9,16 +9,13 @@
 #include <string>
 
 #include "desktop/main_loop.h"
+#include "desktop/page_load.h"
 
 namespace kelvo::gtk {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-void note_loaded(WebKitWebView*, WebKitLoadEvent event, bool* loaded) {
-  if (event == WEBKIT_LOAD_FINISHED) *loaded = true;
-}
 
 // A shown window holding a web view on `page_script`, and the moment the window was destroyed.
 class ClosingWindow {
@@ -28,12 +25,9 @@ class ClosingWindow {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
-    bool loaded = false;
-    g_signal_connect(view_, "load-changed", G_CALLBACK(note_loaded), &loaded);
-    webkit_web_view_load_html(view_, ("<script>" + page_script + "</script>").c_str(), nullptr);
     gtk_widget_show_all(window_);
-    EXPECT_TRUE(turn_until([&] { return loaded; }, 30s)) << "the page did not load";
-    g_signal_handlers_disconnect_by_func(view_, reinterpret_cast<gpointer>(note_loaded), &loaded);
+    EXPECT_TRUE(load_and_wait(view_, ("<script>" + page_script + "</script>").c_str(), 30s))
+        << "the page did not load";
   }
   ~ClosingWindow() {
     if (!destroyed()) gtk_widget_destroy(window_);

@@ -5,7 +5,7 @@ import os
 import unittest
 
 from desktop_support import wait_until
-from webdriver_client import DriverTestCase
+from webdriver_client import DriverTestCase, WebKitDriver
 
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
 
@@ -58,6 +58,19 @@ class WebDriverTest(DriverTestCase):
         first.delete()
         second = self.start()
         self.assertEqual(second.run("return localStorage.getItem('kelvo-test');"), "zachowane")
+
+
+    def test_gtks_dark_preference_gives_the_dark_look(self):
+        look = ("return [matchMedia('(prefers-color-scheme: dark)').matches,"
+                " getComputedStyle(document.body).backgroundColor];")
+        light = self.start()
+        self.assertEqual(light.run(look), [False, "rgb(255, 255, 255)"])
+        light.delete()
+        dark_driver = WebKitDriver(self.home.env(GTK_THEME="Adwaita:dark"))
+        self.addCleanup(dark_driver.close)
+        dark = dark_driver.new_session(AUTOMATION)
+        self.addCleanup(dark.delete)
+        self.assertEqual(dark.run(look), [True, "rgb(23, 24, 27)"])
 
 
 if __name__ == "__main__":

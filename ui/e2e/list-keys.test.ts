@@ -7,7 +7,7 @@ import { describe, expect, test } from "vitest";
 import { startKelvo, VIEWPORTS } from "../testing/kelvo";
 import { boxOf, isInside } from "./geometry";
 import { arrowToRow, focused, tabTo } from "./keys";
-import { listViolations } from "./list-axe";
+import { axeViolations } from "./axe";
 import { execute, seedManyProjects, seedProjects } from "./project-seed";
 import { viewBox } from "./view-scroller";
 
@@ -192,21 +192,21 @@ describe("axe finds nothing wrong with the lists", () => {
     const kelvo = await startKelvo();
     const { page } = kelvo;
     await page.locator(".add-project-button").waitFor();
-    expect(await listViolations(page, ".main-view")).toEqual([]);
+    expect(await axeViolations(page)).toEqual([]);
 
     await seedManyProjects(kelvo, 40, 3);
     await page.reload();
     await button(page, "Projekt 1").waitFor();
-    expect(await listViolations(page, ".main-view")).toEqual([]);
+    expect(await axeViolations(page)).toEqual([]);
 
     await arrowToRow(page, "Projekt 1");
     await page.keyboard.press("End");
     await page.keyboard.press("ArrowRight");
     await button(page, "Detal 3").waitFor();
-    expect(await listViolations(page, ".main-view")).toEqual([]);
+    expect(await axeViolations(page)).toEqual([]);
     await button(page, "Dodaj detal").click();
     await page.getByPlaceholder("Tytuł detalu").waitFor();
-    expect(await listViolations(page, ".main-view")).toEqual([]);
+    expect(await axeViolations(page)).toEqual([]);
     expect(kelvo.pageErrors).toEqual([]);
   });
 
@@ -226,12 +226,12 @@ describe("axe finds nothing wrong with the lists", () => {
     await page.keyboard.press("Control+f");
     await page.keyboard.type("dom");
     await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 2");
-    expect(await listViolations(page, ".search-panel")).toEqual([]);
+    expect(await axeViolations(page)).toEqual([]);
 
     await button(page, "Menu").click();
     await button(page, "Archiwum").click();
     await page.locator(".archive-item").first().waitFor();
-    expect(await listViolations(page, ".archive-view")).toEqual([]);
+    expect(await axeViolations(page)).toEqual([]);
     expect(kelvo.pageErrors).toEqual([]);
   });
 });

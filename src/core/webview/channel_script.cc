@@ -49,7 +49,25 @@ constexpr std::string_view kAfterTransport = R"js(;
       }
     });
   };
-  Object.defineProperty(window, '__KELVO_HOST__', { value: Object.freeze({ invoke }) });
+  // The page says once that its first view is in the document; the shell hears it once the engine
+  // has painted that view (the second animation frame after it begins only then). An engine that
+  // paints nothing for a page it keeps hidden draws the view in its first frame once shown, so the
+  // shell hears it at once then.
+  let viewReported = false;
+  const firstView = () => {
+    if (viewReported) return;
+    viewReported = true;
+    const tell = () => {
+      try {
+        channel.painted?.();
+      } catch {
+        // The shell shows its window after its own wait instead.
+      }
+    };
+    if (document.visibilityState !== 'visible') tell();
+    else requestAnimationFrame(() => requestAnimationFrame(tell));
+  };
+  Object.defineProperty(window, '__KELVO_HOST__', { value: Object.freeze({ invoke, firstView }) });
 
   const describe = (value) => {
     if (typeof value === 'string') return value;

@@ -10,10 +10,12 @@ std::string channel_shim_script() {
   std::string transport = "(receive) => {\n  const handlers = window.webkit.messageHandlers;\n";
   transport.append("  const requests = handlers['").append(kRequestHandler).append("'];\n");
   transport.append("  const consoleMessages = handlers['").append(kConsoleHandler).append("'];\n");
+  transport.append("  const paintedMessages = handlers['").append(kPaintedHandler).append("'];\n");
   transport.append(
       "  return {\n"
       "    request: (text) => requests.postMessage(text).then(receive),\n"
       "    console: (text) => consoleMessages.postMessage(text),\n"
+      "    painted: () => paintedMessages.postMessage(''),\n"
       "  };\n"
       "}");
   return channel_script(transport);

@@ -8,9 +8,10 @@
 
 namespace kelvo::gtk {
 
-// Names of the two script message handlers the shim posts to.
+// Names of the script message handlers the shim posts to.
 inline constexpr const char* kRequestHandler = "kelvo";
 inline constexpr const char* kConsoleHandler = "kelvoConsole";
+inline constexpr const char* kPaintedHandler = "kelvoPainted";
 
 std::string channel_shim_script();
 

@@ -11,6 +11,7 @@
 #include "platform/gtk/page_recovery.h"
 #include "platform/gtk/request_filter.h"
 #include "platform/gtk/web_view_factory.h"
+#include "platform/gtk/window_reveal.h"
 
 namespace kelvo::gtk {
 namespace {
@@ -118,7 +119,8 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   // for anything; what is left to set up (each of these loads GTK's icon theme) happens meanwhile.
   instance_.answer_later_starts(GTK_WINDOW(window));
   set_window_icon(GTK_WINDOW(window), app);
-  gtk_widget_show_all(window);
+  // Shown once the page is painted, so the window never shows the web view's empty colour.
+  const WindowReveal reveal(GTK_WINDOW(window), view);
   gtk_widget_grab_focus(GTK_WIDGET(view));
   gtk_main();
 

@@ -38,6 +38,19 @@ describe("the header menu", { timeout: 20_000 }, () => {
     expect(entry("Archiwum")).toBeNull();
   });
 
+  test("while open, Tab and Shift+Tab cycle through the button and the entries", async () => {
+    render(<AppShell />);
+    menuButton().focus();
+    await userEvent.keyboard("{Enter}");
+    const stops = [menuButton(), ...MENU_ENTRIES.map((name) => entry(name))];
+    for (const stop of [...stops.slice(1), stops[0]]) {
+      await userEvent.tab();
+      expect(stop).toHaveFocus();
+    }
+    await userEvent.tab({ shift: true });
+    expect(entry("O aplikacji")).toHaveFocus();
+  });
+
   test("a press outside closes the panel; the pencil then opens the label field", async () => {
     render(<AppShell />);
     await userEvent.click(menuButton());
@@ -81,5 +94,20 @@ describe("the About box", { timeout: 20_000 }, () => {
 
     await userEvent.click(within(dialog).getByRole("button", { name: "Zamknij" }));
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  test("opened by keys, it leaves the page behind inert and gives the focus back to the menu button", async () => {
+    const { container } = render(<AppShell />);
+    menuButton().focus();
+    await userEvent.keyboard("{Enter}");
+    // Shift+Tab from the button goes round to the last entry.
+    await userEvent.tab({ shift: true });
+    expect(screen.getByRole("button", { name: "O aplikacji" })).toHaveFocus();
+    await userEvent.keyboard("{Enter}");
+    expect(container).toHaveAttribute("inert");
+    await userEvent.keyboard("{Enter}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(container).not.toHaveAttribute("inert");
+    expect(menuButton()).toHaveFocus();
   });
 });

@@ -6,6 +6,7 @@ import { AboutDialog } from "../features/frame/about-dialog";
 import { AppHeader } from "../features/frame/app-header";
 import { onExportData, onImportData } from "../features/transfer/database-copy-flows";
 import { onExportSync, onImportSync } from "../features/transfer/exchange-flows";
+import { reportFirstView } from "../lib/report-first-view";
 import { CurrentView } from "./current-view";
 import { START_VIEW, type ViewState } from "./view-state";
 
@@ -22,7 +23,7 @@ export function AppShell() {
   const work = usePendingWork();
 
   // The archive and the editor start at their top; the projects put their list back where it was.
-  const scroller = useRef<HTMLDivElement>(null);
+  const scroller = useRef<HTMLElement>(null);
   const shownView = view.name === "editor" ? `editor:${view.noteId}` : view.name;
   useLayoutEffect(() => {
     if (shownView !== "main" && scroller.current !== null) scroller.current.scrollTop = 0;
@@ -50,6 +51,9 @@ export function AppShell() {
   }, []);
   const closeSearch = useCallback(() => setSearch((shown) => ({ ...shown, open: false })), []);
 
+  // The header and the start view are in the document now.
+  useEffect(reportFirstView, []);
+
   useEffect(() => {
     if (view.name !== "main" || aboutOpen) return;
     const onKey = (event: KeyboardEvent) => {
@@ -63,8 +67,7 @@ export function AppShell() {
 
   return (
     <div className={work.slow ? "app-shell is-busy" : "app-shell"}>
-      {/* Behind the open About box nothing takes focus or presses. */}
-      <div className="app-frame" inert={aboutOpen}>
+      <div className="app-frame">
         <AppHeader
           onSearch={openSearch}
           onArchive={showArchive}
@@ -74,8 +77,9 @@ export function AppShell() {
           onImportData={onImportData}
           onAbout={() => setAboutOpen(true)}
         />
-        {/* The views scroll here, under a header that stays (controls/view-scroller.ts). */}
-        <div ref={scroller} className="view-scroller" data-view-scroller="">
+        {/* Every view is the page's main content, so a screen reader finds each one in the same place;
+            the views scroll here, under a header that stays (controls/view-scroller.ts). */}
+        <main ref={scroller} className="view-scroller" data-view-scroller="">
           <CurrentView
             view={view}
             searchOpen={search.open}
@@ -85,7 +89,7 @@ export function AppShell() {
             onShowArchived={showArchived}
             onBack={showMain}
           />
-        </div>
+        </main>
       </div>
       <WorkStatus work={work} />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}

@@ -6,7 +6,7 @@ import { logFailure } from "../../lib/diagnostic-log";
 import { ErrorBanner } from "../../controls/error-banner";
 import { noteRepository } from "../../store/note-repository";
 import type { Note } from "../../store/records";
-import { OpenDetailEditor } from "./open-detail-editor";
+import { EDITOR_HEADING, OpenDetailEditor } from "./open-detail-editor";
 
 export const OPEN_EDITOR_FAILED = "Nie udało się otworzyć edytora.";
 
@@ -38,12 +38,14 @@ export function DetailEditor({ noteId, onBack }: { noteId: string; onBack: () =>
     case "loading":
       return (
         <section className="editor-view">
+          <h1 className="visually-hidden">{EDITOR_HEADING}</h1>
           <p className="loading-state">Ładowanie...</p>
         </section>
       );
     case "failed":
       return (
         <section className="editor-view">
+          <h1 className="visually-hidden">{EDITOR_HEADING}</h1>
           <ErrorBanner error={OPEN_EDITOR_FAILED} />
         </section>
       );

@@ -11,6 +11,9 @@ import type { Note } from "../../store/records";
 import { useFlushBeforeClose } from "./flush-before-close";
 import { RETRY_NOTE, SAVED, useDetailAutosave } from "./use-detail-autosave";
 
+/** The view's heading, for screen readers only: the title field shows which detail it is. */
+export const EDITOR_HEADING = "Edycja detalu";
+
 export const CLOSE_REFUSED_NOTE = "Zmiany nie są zapisane. Zamknij okno ponownie, aby je porzucić.";
 
 // The banner and the log have the failure already; the user stays where they are.
@@ -35,6 +38,7 @@ export function OpenDetailEditor({ note, onBack }: { note: Note; onBack: () => v
 
   return (
     <section className="editor-view">
+      <h1 className="visually-hidden">{EDITOR_HEADING}</h1>
       <div className="view-toolbar editor-toolbar">
         <BackButton onBack={back} />
         <div className="save-state">

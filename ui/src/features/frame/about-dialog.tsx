@@ -1,6 +1,8 @@
 // The About box. It closes only through "Zamknij": neither Escape nor a press on the backdrop does.
 import { useEffect, useId, useRef } from "react";
 
+import { Modal } from "../../controls/modal";
+
 const HINTS = [
   "Kliknij projekt, aby rozwinąć lub zwinąć jego detale.",
   "Kliknij detal raz, aby go zaznaczyć. Kliknij detal dwa razy, aby otworzyć pełną treść.",
@@ -19,26 +21,25 @@ export function AboutDialog({ onClose }: { onClose: () => void }) {
   }, []);
 
   return (
-    <div className="modal-backdrop">
-      <div className="modal" role="dialog" aria-modal="true" aria-labelledby={headingId}>
-        <h2 id={headingId}>Kelvo</h2>
-        <div className="modal-body">
-          <p>
-            Kelvo to proste lokalne narzędzie do projektów, notatek i detali. Dane są zapisywane na Twoim
-            komputerze w SQLite, bez chmury i bez logowania.
-          </p>
-          <ul className="about-list">
-            {HINTS.map((hint) => (
-              <li key={hint}>{hint}</li>
-            ))}
-          </ul>
-        </div>
-        <div className="modal-actions">
-          <button ref={closeButton} type="button" className="primary-button" onClick={onClose}>
-            Zamknij
-          </button>
-        </div>
+    <Modal labelledBy={headingId}>
+      <h2 id={headingId}>Kelvo</h2>
+      {/* A stop of its own, so that its text scrolls by keys in a small window. */}
+      <div className="modal-body" tabIndex={0}>
+        <p>
+          Kelvo to proste lokalne narzędzie do projektów, notatek i detali. Dane są zapisywane na Twoim
+          komputerze w SQLite, bez chmury i bez logowania.
+        </p>
+        <ul className="about-list">
+          {HINTS.map((hint) => (
+            <li key={hint}>{hint}</li>
+          ))}
+        </ul>
       </div>
-    </div>
+      <div className="modal-actions">
+        <button ref={closeButton} type="button" className="primary-button" onClick={onClose}>
+          Zamknij
+        </button>
+      </div>
+    </Modal>
   );
 }

@@ -1,7 +1,7 @@
 // The header's menu: a button with three dots and a panel of six entries. A press anywhere outside
 // the button and the open panel closes the panel, and so does Escape, which gives the focus back to
-// the menu button.
-import { useEffect, useRef } from "react";
+// the menu button. While it is open, Tab cycles through the button and the entries, never out of them.
+import { useEffect, useRef, type KeyboardEvent as ReactKeyboardEvent } from "react";
 
 import { IconButton } from "../../controls/icon-button";
 import { EllipsisVerticalIcon } from "../../controls/icons";
@@ -49,6 +49,15 @@ export function HeaderMenu({ open, onOpenChange, ...actions }: HeaderMenuProps) 
     };
   }, [open, onOpenChange]);
 
+  const keepTabInside = (event: ReactKeyboardEvent<HTMLDivElement>) => {
+    if (!open || event.key !== "Tab") return;
+    const stops = [...event.currentTarget.querySelectorAll<HTMLElement>("button")];
+    const leaving = event.shiftKey ? stops.at(0) : stops.at(-1);
+    if (document.activeElement !== leaving) return;
+    event.preventDefault();
+    (event.shiftKey ? stops.at(-1) : stops.at(0))?.focus();
+  };
+
   const entries: [string, MenuAction][] = [
     ["Archiwum", actions.onArchive],
     ["Eksportuj plik wymiany", actions.onExportSync],
@@ -59,11 +68,13 @@ export function HeaderMenu({ open, onOpenChange, ...actions }: HeaderMenuProps) 
   ];
 
   return (
-    <div className="header-menu" ref={area}>
+    <div className="header-menu" ref={area} onKeyDown={keepTabInside}>
       <IconButton
         ref={button}
         className="header-menu-button"
         label="Menu"
+        // The tooltip would cover the open panel's corner.
+        tooltip={open ? "" : "Menu"}
         aria-expanded={open}
         aria-controls="header-menu-panel"
         onClick={() => onOpenChange(!open)}
@@ -78,6 +89,8 @@ export function HeaderMenu({ open, onOpenChange, ...actions }: HeaderMenuProps) 
               type="button"
               onClick={() => {
                 onOpenChange(false);
+                // The focus goes back to the button, so that a box the entry opens returns it there.
+                button.current?.focus();
                 void action();
               }}
             >

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState,
 import { ErrorBanner, useErrorBanner } from "../../controls/error-banner";
 import { InlineTitleForm } from "../../controls/inline-title-form";
 import { PlusIcon } from "../../controls/icons";
-import { Toast } from "../../controls/toast";
+import { NoticeArea, Toast } from "../../controls/toast";
 import { useRovingRows } from "../../controls/use-roving-rows";
 import type { WindowedList } from "../../controls/use-windowed-list";
 import { logFailure } from "../../lib/diagnostic-log";
@@ -59,7 +59,7 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
     void run(() =>
       changeAndRefresh(() => noteRepository.exclusive((session) => restoreNote(session, noteId))),
     );
-  });
+  }, !hidden);
   const showNotice = notices.show;
 
   const changeExpansion = useCallback(
@@ -263,7 +263,8 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
 
   const panel = expanded !== null && details !== null ? panelSpan(spanOfKey, details, expanded) : null;
   return (
-    <main className="main-view" hidden={hidden}>
+    <div className="main-view" hidden={hidden}>
+      <h1 className="visually-hidden">Projekty</h1>
       <ErrorBanner error={error} />
       <section className="project-list" aria-label="Projekty" aria-busy={!loaded} ref={listRef} tabIndex={-1}>
         <div
@@ -313,16 +314,18 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
           </button>
         )}
       </div>
-      {notices.notice !== null && (
-        <Toast
-          key={notices.notice.shown}
-          message={ARCHIVED_NOTICE}
-          actionLabel="Cofnij"
-          onAction={notices.undo}
-          onClose={notices.close}
-        />
-      )}
-    </main>
+      <NoticeArea>
+        {notices.notice !== null && (
+          <Toast
+            key={notices.notice.shown}
+            message={ARCHIVED_NOTICE}
+            actionLabel="Cofnij"
+            onAction={notices.undo}
+            onClose={notices.close}
+          />
+        )}
+      </NoticeArea>
+    </div>
   );
 }
 

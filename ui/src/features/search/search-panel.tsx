@@ -41,6 +41,7 @@ export function SearchPanel({ visible, focusRequest, onClose, onOpen }: SearchPa
 
   return (
     <div className="search-panel">
+      <h1 className="visually-hidden">Wyszukiwanie</h1>
       <SearchField
         query={query}
         onQueryChange={setQuery}

@@ -208,7 +208,7 @@ void measure_chosen(const fs::path& database, const std::vector<std::string>& qu
   std::printf("\nin-memory folded index (the one in use)\n");
   Db db(database);
   const long rss_before = rss_kib();
-  kelvo::NoteSearch search(db.handle);
+  kelvo::NoteSearch search(db.handle, database.parent_path() / "cache" / "kelvo.index");
   const Time build = measure([&] { value_or_throw(search.prepare()); });
   print_time("building the index (prepare)", build,
              "memory +" + std::to_string((rss_kib() - rss_before) / 1024) + " MiB");

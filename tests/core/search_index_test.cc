@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,9 +259,22 @@ TEST_F(SearchIndexTest, CacheFolderThatCannotHoldAFileLeavesTheIndexInMemory) {
   expect_as_reference(run);
 }
 
+// The files ending in ".index" in `folder` and below, by path.
+std::set<fs::path> index_files(const fs::path& folder) {
+  std::set<fs::path> found;
+  std::error_code missing;
+  for (fs::recursive_directory_iterator it(folder, missing), end; it != end; ++it) {
+    if (it->path().extension() == ".index") found.insert(it->path());
+  }
+  return found;
+}
+
 TEST_F(SearchIndexTest, BridgeKeepsTheIndexInTheCacheFolderAndNothingBesideTheDatabase) {
   const auto cache = application_cache_dir(testing::kelvo_app().identifier);
   ASSERT_TRUE(cache.ok()) << cache.error();
+  ASSERT_NE(cache.value(), home_.app_dir());
+  // On Windows the cache folder is the machine's own, shared with other tests.
+  const std::set<fs::path> before = index_files(cache.value());
   SqlBridge bridge({}, testing::app_data_dir,
                    [&] { return application_cache_dir(testing::kelvo_app().identifier); });
   ASSERT_TRUE(bridge.load("sqlite:kelvo.db").ok());
@@ -273,13 +287,13 @@ TEST_F(SearchIndexTest, BridgeKeepsTheIndexInTheCacheFolderAndNothingBesideTheDa
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "kelvo.db" || name == "kelvo.db-wal" || name == "kelvo.db-shm") << name;
   }
-  std::vector<std::string> indexes;
-  for (const auto& entry : fs::recursive_directory_iterator(home_.root())) {
-    if (entry.path().extension() == ".index") indexes.push_back(entry.path().string());
+  std::set<fs::path> made;
+  for (const fs::path& file : index_files(cache.value())) {
+    if (!before.contains(file)) made.insert(file);
   }
-  ASSERT_EQ(indexes.size(), 1u);
-  EXPECT_EQ(fs::path(indexes[0]).parent_path(), cache.value() / "search");
-  EXPECT_NE(cache.value(), home_.app_dir());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made.begin()->parent_path(), cache.value() / "search");
+  EXPECT_TRUE(index_files(home_.app_dir()).empty());
 }
 
 }  // namespace

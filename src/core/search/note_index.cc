@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "core/search/find_bytes.h"
+#include "core/search/text_hash.h"
 
 namespace kelvo {
 
@@ -97,49 +98,69 @@ void NoteIndex::compact_overlay() {
 }
 
 // The page's listings sort by the same keys, ties by id as here (ui/src/store/note-session.ts);
-// ui/src/store/listing-order.test.ts fails when the two orders part.
+// ui/src/store/listing-order.test.ts fails when the two orders part. Only the numbers of the keys
+// are copied out, 24 bytes a note: a copy of every key would cost as much memory again as the
+// index itself, and the allocator keeps what it once had. The texts are read from the records when
+// the numbers tie, which they seldom do.
 void NoteIndex::sort() {
-  std::vector<IndexRecord> records;
-  records.reserve(notes_.size());
-  for (const Note& note : notes_) records.push_back(record(note));
-  // Ids to records, sorted by id: one block rather than a node per note.
-  std::vector<std::uint32_t> by_id(records.size());
-  for (std::uint32_t i = 0; i < by_id.size(); ++i) by_id[i] = i;
-  std::sort(by_id.begin(), by_id.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return records[a].id < records[b].id; });
-  // A detail sorts under its project; one whose project is missing or archived sorts as a project.
-  const auto project_of = [&](const IndexRecord& e) -> const IndexRecord& {
-    if (e.parent_id.empty()) return e;
-    const auto parent =
-        std::lower_bound(by_id.begin(), by_id.end(), e.parent_id,
-                         [&](std::uint32_t i, std::string_view id) { return records[i].id < id; });
-    if (parent == by_id.end() || records[*parent].id != e.parent_id || records[*parent].archived) {
-      return e;
-    }
-    return records[*parent];
+  const std::size_t count = notes_.size();
+  struct Place {
+    sqlite3_int64 project_order = 0;
+    sqlite3_int64 order = 0;
+    std::uint32_t project = 0;  // the note itself when it sorts as a project
+    bool archived = false;
   };
-  using Key = std::tuple<sqlite3_int64, std::string_view, std::string_view, bool, sqlite3_int64,
-                         std::string_view, std::string_view>;
-  std::vector<Key> keys;
-  keys.reserve(records.size());
-  for (const IndexRecord& e : records) {
-    const IndexRecord& project = project_of(e);
-    keys.emplace_back(project.sort_order, project.created_at, project.id, &project != &e,
-                      e.sort_order, e.created_at, e.id);
+  std::vector<Place> places(count);
+  // Notes by the hash of their id, for finding projects: one block rather than a node per note.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_id(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const IndexRecord e = record(notes_[i]);
+    places[i] = Place{e.sort_order, e.sort_order, i, e.archived};
+    by_id[i] = {text_hash(e.id), i};
   }
-  order_.resize(records.size());
-  for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(by_id.begin(), by_id.end());
+  // A detail sorts under its project; one whose project is missing or archived sorts as a project.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const IndexRecord e = record(notes_[i]);
+    if (e.parent_id.empty()) continue;
+    const std::uint64_t hash = text_hash(e.parent_id);
+    for (auto at = std::lower_bound(by_id.begin(), by_id.end(), std::pair(hash, std::uint32_t{0}));
+         at != by_id.end() && at->first == hash; ++at) {
+      const IndexRecord p = record(notes_[at->second]);
+      if (p.id != e.parent_id) continue;
+      if (!p.archived) places[i].project = at->second;
+      break;
+    }
+    places[i].project_order = places[places[i].project].order;
+  }
+  by_id = {};
+  order_.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) order_[i] = i;
   std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const IndexRecord& x = records[a];
-    const IndexRecord& y = records[b];
+    const Place& x = places[a];
+    const Place& y = places[b];
     if (x.archived != y.archived) return y.archived;
     if (x.archived) {
-      return std::tie(y.archived_at, y.updated_at, x.id) <
-             std::tie(x.archived_at, x.updated_at, y.id);
+      const IndexRecord rx = record(notes_[a]);
+      const IndexRecord ry = record(notes_[b]);
+      return std::tie(ry.archived_at, ry.updated_at, rx.id) <
+             std::tie(rx.archived_at, rx.updated_at, ry.id);
     }
-    return keys[a] < keys[b];
+    if (x.project != y.project) {
+      if (x.project_order != y.project_order) return x.project_order < y.project_order;
+      const IndexRecord px = record(notes_[x.project]);
+      const IndexRecord py = record(notes_[y.project]);
+      return std::tie(px.created_at, px.id) < std::tie(py.created_at, py.id);
+    }
+    // One project: the project first, then its details.
+    const bool x_detail = x.project != a;
+    const bool y_detail = y.project != b;
+    if (x_detail != y_detail) return y_detail;
+    if (x.order != y.order) return x.order < y.order;
+    const IndexRecord rx = record(notes_[a]);
+    const IndexRecord ry = record(notes_[b]);
+    return std::tie(rx.created_at, rx.id) < std::tie(ry.created_at, ry.id);
   });
-  order_.shrink_to_fit();
   order_stale_ = false;
 }
 

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                       Damage{"of_another_database",
                              [](const fs::path& file, const fs::path& other) {
-                               fs::copy_file(other, file, fs::copy_options::overwrite_existing);
+                               testing::write_file(file, read_bytes(other));
                              }},
                       Damage{"a_folder",
                              [](const fs::path& file, const fs::path&) {

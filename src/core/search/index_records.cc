@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::size_t kFixedBytes = 4 * 8 + 6 * 4 + 1;
 
-std::string_view text_column(sqlite3_stmt* row, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
-              : std::string_view();
-}
-
 template <class Number>
 void put(std::string& out, Number value) {
   char bytes[sizeof(Number)];
@@ -50,31 +44,37 @@ std::uint64_t fold_signature() {
 std::uint64_t raw_hash_of_row(sqlite3_stmt* row) {
   // The title's length goes in with it, so that no text moved from the title to the body hashes
   // alike.
-  const std::string_view title = text_column(row, 8);
-  return text_hash(text_column(row, 9), text_hash(title, title.size()));
+  const std::string_view title = column_text(row, 8);
+  return text_hash(column_text(row, 9), text_hash(title, title.size()));
 }
 
 }  // namespace
 
+std::string_view column_text(sqlite3_stmt* row, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+              : std::string_view();
+}
+
 IndexRecord record_from_row(sqlite3_stmt* row) {
   IndexRecord record;
   record.rowid = sqlite3_column_int64(row, 0);
-  record.id = text_column(row, 1);
-  record.parent_id = text_column(row, 2);
-  record.archived = text_column(row, 3) == "archived";
+  record.id = column_text(row, 1);
+  record.parent_id = column_text(row, 2);
+  record.archived = column_text(row, 3) == "archived";
   record.sort_order = sqlite3_column_int64(row, 4);
-  record.created_at = text_column(row, 5);
-  record.updated_at = text_column(row, 6);
-  record.archived_at = text_column(row, 7);
+  record.created_at = column_text(row, 5);
+  record.updated_at = column_text(row, 6);
+  record.archived_at = column_text(row, 7);
   record.raw_hash = raw_hash_of_row(row);
   return record;
 }
 
 void fold_row_text(sqlite3_stmt* row, const TextFold& fold, std::string& out) {
   out.clear();
-  fold.append(text_column(row, 8), out);
+  fold.append(column_text(row, 8), out);
   out.push_back('\n');
-  fold.append(text_column(row, 9), out);
+  fold.append(column_text(row, 9), out);
 }
 
 void append_record(const IndexRecord& record, std::string& out) {

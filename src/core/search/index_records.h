@@ -41,6 +41,9 @@ struct IndexRecord {
   std::string_view folded;  // title, a line feed, body
 };
 
+// The text of a column of `row` as it is stored (NULL: empty), valid until the row moves on.
+std::string_view column_text(sqlite3_stmt* row, int column);
+
 // The columns every reader of notes selects for a record, in this order.
 inline constexpr char kRecordColumns[] =
     "rowid, id, parent_id, status, sort_order, created_at, updated_at, archived_at, title, body";

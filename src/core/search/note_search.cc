@@ -22,12 +22,6 @@ constexpr char kItem[] =
 // at least this much.
 constexpr std::size_t kRebuildOverlayBytes = std::size_t{4} << 20;
 
-std::string_view text_column(sqlite3_stmt* row, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
-              : std::string_view();
-}
-
 Json parts_json(const std::vector<TextPart>& parts) {
   Json list = Json::array();
   for (const TextPart& part : parts) list.push_back({{"text", part.text}, {"marked", part.marked}});
@@ -213,16 +207,16 @@ Result<Json> NoteSearch::query(std::string_view text, std::size_t offset, std::s
 }
 
 Json NoteSearch::item(sqlite3_stmt* row, const std::vector<std::string>& words) {
-  const std::string_view parent = text_column(row, 1);
+  const std::string_view parent = column_text(row, 1);
   Json item = Json::object();
-  item["id"] = std::string(text_column(row, 0));
+  item["id"] = std::string(column_text(row, 0));
   item["kind"] = parent.empty() ? "project" : "detail";
-  item["archived"] = text_column(row, 2) == "archived";
-  item["title"] = parts_json(marked_text(text_column(row, 3), words, fold_));
+  item["archived"] = column_text(row, 2) == "archived";
+  item["title"] = parts_json(marked_text(column_text(row, 3), words, fold_));
   item["projectTitle"] = sqlite3_column_type(row, 5) == SQLITE_NULL
                              ? Json(nullptr)
-                             : Json(std::string(text_column(row, 5)));
-  item["excerpt"] = parts_json(excerpt(text_column(row, 4), words, fold_));
+                             : Json(std::string(column_text(row, 5)));
+  item["excerpt"] = parts_json(excerpt(column_text(row, 4), words, fold_));
   return item;
 }
 

@@ -251,11 +251,39 @@ INSTANTIATE_TEST_SUITE_P(
                              }}),
     testing::ByName());
 
+TEST_F(SearchIndexTest, EditsThatOutgrowTheOverlayAreBuiltAnewWhileSearchesGoOn) {
+  // Megabyte bodies, so that editing them all holds more in the overlay than it may keep.
+  std::string body;
+  while (body.size() < 1'000'000) body += "siano ";
+  for (int i = 0; i < 6; ++i) {
+    SqliteFile(home_.database())
+        .exec(
+            "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, "
+            "updated_at) VALUES ('big" +
+            std::to_string(i) + "', NULL, 'Stóg', '" + body + "', " + std::to_string(10 + i) +
+            ", 'active', '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')");
+  }
+  ProgramRun run(home_.database(), index_file());
+  expect_as_reference(run);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 6; ++i) {
+      run.sql("UPDATE notes SET body = body || ' kot" + std::to_string(round) +
+              "' WHERE id = 'big" + std::to_string(i) + "'");
+    }
+    // Whether the build started by the last search is done yet or not, the answers are the same.
+    expect_as_reference(run);
+    EXPECT_EQ(run.answer("kot" + std::to_string(round))["total"], 6);
+  }
+}
+
 TEST_F(SearchIndexTest, CacheFolderThatCannotHoldAFileLeavesTheIndexInMemory) {
   testing::write_file(home_.root() / "cache", "a file where the folder should be");
   ProgramRun run(home_.database(), index_file());
   expect_as_reference(run);
   run.sql("UPDATE notes SET body = 'nowy kot' WHERE id = 'd11'");
+  expect_as_reference(run);
+  // Another connection's commit has the index built anew, in memory again.
+  SqliteFile(home_.database()).exec("UPDATE notes SET body = 'mleko' WHERE id = 'p3'");
   expect_as_reference(run);
 }
 

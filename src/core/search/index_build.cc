@@ -177,7 +177,8 @@ Result<NoteIndex> build_into(sqlite3* db, std::string_view database, RecordSink 
 }  // namespace
 
 Result<NoteIndex> build_note_index(const fs::path& database, const fs::path& index_file,
-                                   const TextFold& fold, const std::atomic<bool>& stop) {
+                                   const TextFold& fold, const std::atomic<bool>& stop,
+                                   Fallback fallback) {
   auto db = open_database_file(database, SQLITE_OPEN_READONLY);
   if (!db) return Error{db.error()};
   const std::string name = utf8_from_path(database);
@@ -188,9 +189,11 @@ Result<NoteIndex> build_note_index(const fs::path& database, const fs::path& ind
   }
   EarlierRecords earlier(index_file, name);
   if (!index_file.empty()) {
-    if (auto sink = RecordSink::to_file(index_file, header)) {
+    auto sink = RecordSink::to_file(index_file, header);
+    if (!sink && fallback == Fallback::none) return Error{sink.error()};
+    if (sink) {
       auto built = build_into(db.value().get(), name, std::move(sink).value(), earlier, fold, stop);
-      if (built || stop.load()) return built;
+      if (built || stop.load() || fallback == Fallback::none) return built;
     }
   }
   // A cache that cannot be written costs memory, never a search.

@@ -8,7 +8,9 @@
 // there does, and whose folded text there still hashes as it did, keeps that folded text instead of
 // being folded again. A file of another database, of another fold, cut short or damaged is simply
 // not used (index_records.h). Where no file can be written (no `index_file`, a full disk), the
-// records stay in memory.
+// records stay in memory, unless `in_memory` is Fallback::none: a build that would only replace an
+// index in use then fails instead (on Windows the file of the index in use cannot be replaced
+// while it is mapped).
 //
 // Any thread; `stop` may be set from another one, and the build then ends early with an error.
 #pragma once
@@ -22,8 +24,11 @@
 
 namespace kelvo {
 
+enum class Fallback { in_memory, none };
+
 Result<NoteIndex> build_note_index(const std::filesystem::path& database,
                                    const std::filesystem::path& index_file, const TextFold& fold,
-                                   const std::atomic<bool>& stop);
+                                   const std::atomic<bool>& stop,
+                                   Fallback fallback = Fallback::in_memory);
 
 }  // namespace kelvo

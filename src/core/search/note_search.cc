@@ -18,10 +18,6 @@ constexpr char kItem[] =
     "SELECT n.id, n.parent_id, n.status, n.title, n.body, p.title FROM notes n LEFT JOIN notes p "
     "ON p.id = n.parent_id WHERE n.rowid = ?";
 
-// The overlay of changed notes that makes a new build worth it: an eighth of the built text, and
-// at least this much.
-constexpr std::size_t kRebuildOverlayBytes = std::size_t{4} << 20;
-
 Json parts_json(const std::vector<TextPart>& parts) {
   Json list = Json::array();
   for (const TextPart& part : parts) list.push_back({{"text", part.text}, {"marked", part.marked}});
@@ -81,13 +77,14 @@ Result<std::int64_t> NoteSearch::data_version() {
 }
 
 void NoteSearch::start_build(std::int64_t data_version) {
+  // A build that only replaces an index still current should not trade its file for memory.
+  const Fallback fallback =
+      index_ && index_version_ == data_version ? Fallback::none : Fallback::in_memory;
   changed_since_build_.clear();
-  build_.emplace();
-  build_->data_version = data_version;
-  build_->index = std::async(std::launch::async, [this] {
-    lower_thread_priority();
-    return build_note_index(database_, index_file_, fold_, stop_);
-  });
+  build_.emplace(Build{data_version, std::async(std::launch::async, [this, fallback] {
+                         lower_thread_priority();
+                         return build_note_index(database_, index_file_, fold_, stop_, fallback);
+                       })});
 }
 
 Result<Json> NoteSearch::warm_up() {
@@ -113,7 +110,9 @@ Result<bool> NoteSearch::refresh() {
       build_.reset();
       if (!built) {
         if (!current) return Error{built.error()};
-        continue;  // the index in use is still right
+        // The index in use is still right; the next try waits for twice the changes.
+        rebuild_overlay_bytes_ *= 2;
+        continue;
       }
       // A commit by another connection after the build started may be missing from it.
       if (built_at != version.value()) continue;
@@ -135,7 +134,7 @@ Result<bool> NoteSearch::refresh() {
       changed = true;
     }
     if (!build_ &&
-        index_->overlay_bytes() > std::max(kRebuildOverlayBytes, index_->text_bytes() / 8)) {
+        index_->overlay_bytes() > std::max(rebuild_overlay_bytes_, index_->text_bytes() / 8)) {
       start_build(version.value());
     }
     return changed;

@@ -58,7 +58,7 @@ class NoteSearch {
 
  private:
   struct Build {
-    std::int64_t data_version = 0;  // of the connection when the build started
+    std::int64_t data_version;  // of the connection when the build started
     std::future<Result<NoteIndex>> index;
   };
 
@@ -77,6 +77,9 @@ class NoteSearch {
   TextFold fold_;
   std::optional<NoteIndex> index_;
   std::int64_t index_version_ = 0;  // the connection's data_version that index_ holds
+  // The overlay of changed notes that makes a new build worth it: this much and an eighth of the
+  // built text.
+  std::size_t rebuild_overlay_bytes_ = std::size_t{4} << 20;
   // Written by the update hook: the notes changed since index_ read them, and since the running
   // build started.
   std::unordered_set<sqlite3_int64> changed_;

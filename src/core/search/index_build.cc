@@ -82,6 +82,8 @@ class RecordSink {
   // Into a new file staged at `index_file`.
   static Result<RecordSink> to_file(const fs::path& index_file, std::string header) {
     if (auto made = make_folders(index_file.parent_path()); !made) return Error{made.error()};
+    // A build that was killed left its staged file; each is as large as the index.
+    StagedFile::remove_abandoned(index_file.parent_path());
     auto staged = StagedFile::create(index_file);
     if (!staged) return Error{staged.error()};
     RecordSink sink(std::move(header));

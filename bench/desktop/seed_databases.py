@@ -10,6 +10,7 @@ import shutil
 import sqlite3
 import uuid
 from pathlib import Path
+from typing import Optional
 
 from desktop_support import TempHome, stop
 from painted_start import start_until_painted
@@ -35,15 +36,23 @@ def _timestamp(order: int) -> str:
     return moment.isoformat(timespec="milliseconds").replace("+00:00", "Z")
 
 
-def _rows(projects: int):
+def _sized(text: str, size: Optional[int]) -> str:
+    """`text` as it is, or repeated until it is at least `size` bytes long."""
+    if size is None:
+        return text
+    return text * -(-size // len(text.encode()))
+
+
+def _rows(projects: int, body_bytes: Optional[int]):
     order = 0
+    project_body, detail_body = _sized(PROJECT_BODY, body_bytes), _sized(DETAIL_BODY, body_bytes)
     for project in range(1, projects + 1):
         project_id = str(uuid.uuid4())
         order += 1
-        yield (project_id, None, project_title(project), PROJECT_BODY, project, _timestamp(order))
+        yield (project_id, None, project_title(project), project_body, project, _timestamp(order))
         for detail in range(1, DETAILS + 1):
             order += 1
-            yield (str(uuid.uuid4()), project_id, detail_title(project, detail), DETAIL_BODY,
+            yield (str(uuid.uuid4()), project_id, detail_title(project, detail), detail_body,
                    detail, _timestamp(order))
 
 
@@ -78,8 +87,9 @@ def empty_database(program: str, target: Path, screen, limit: float):
         home.remove()
 
 
-def filled_copy(empty: Path, target: Path, projects: int):
-    """A copy of the empty database with `projects` projects of DETAILS details each."""
+def filled_copy(empty: Path, target: Path, projects: int, body_bytes: Optional[int] = None):
+    """A copy of the empty database with `projects` projects of DETAILS details each, their bodies
+    the usual ones or, given `body_bytes`, repeated to at least that size."""
     shutil.copyfile(empty, target)
     database = sqlite3.connect(target)
     try:
@@ -88,6 +98,6 @@ def filled_copy(empty: Path, target: Path, projects: int):
         with database:  # one transaction
             database.executemany(
                 "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at,"
-                " updated_at) VALUES (?, ?, ?, ?, ?, 'active', ?, ?6)", _rows(projects))
+                " updated_at) VALUES (?, ?, ?, ?, ?, 'active', ?, ?6)", _rows(projects, body_bytes))
     finally:
         database.close()

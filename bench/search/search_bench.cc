@@ -1,13 +1,16 @@
 // Search on a generated database of 10,000 projects × 10 details with bodies of about 1 KB of
 // Polish-like text (110,000 notes; 1 in 20 projects archived with its details). Measures what the
-// host does for "plugin:search|prepare" and "plugin:search|query" (NoteSearch on the bridge's kind
-// of connection): building the index, a two-word query answering its first screenful, the same
-// query after the page changed a note, and the next screenful. With --fts it also measures the
-// candidate that was not chosen, SQLite FTS5 with the trigram tokenizer over the same folded text.
-// Times are the processor time of the measuring thread (a shared machine's load moves the wall
-// clock far more) and, beside it, the wall clock; the best of five runs counts.
-// Usage: kelvo_search_bench <work folder> [--fts]   (the database is generated there once; an
-// optimised tree gives the real figures: see README.md)
+// host does for "plugin:search|warm_up", "…|prepare" and "…|query" (NoteSearch on the bridge's
+// kind of connection). In rounds, each a new connection and search as at a start, once without and
+// once with the index file an earlier run left: the warm-up request, the background build, the
+// first search 2 s after the warm-up, the next search after the page edited a note, and the index's
+// anonymous memory and PSS; beside them the reference, a first search with no warm-up (which waits
+// for the whole build, as every first search did before). Then two-word queries answering their
+// first screenful (best of five, processor time of the measuring thread and wall clock) and the
+// next screenful. With --fts it also measures the candidate that was not chosen, SQLite FTS5 with
+// the trigram tokenizer over the same folded text.
+// Usage: kelvo_search_bench <work folder> [rounds] [--fts]   (the database is generated there
+// once; 5 rounds by default; an optimised tree gives the real figures: see README.md)
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/search/note_search.h"
@@ -60,15 +64,6 @@ Time best_of_five(const std::function<void()>& before, const std::function<void(
     best = {std::min(best.cpu_ms, t.cpu_ms), std::min(best.wall_ms, t.wall_ms)};
   }
   return best;
-}
-
-long rss_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
 }
 
 void check(int rc, sqlite3* db, const std::string& what) {
@@ -204,33 +199,129 @@ void print_time(const char* what, Time t, const std::string& extra = "") {
   std::printf("  %-48s %8.1f ms cpu %8.1f ms wall %s\n", what, t.cpu_ms, t.wall_ms, extra.c_str());
 }
 
-void measure_chosen(const fs::path& database, const std::vector<std::string>& queries) {
-  std::printf("\nin-memory folded index (the one in use)\n");
+// The process's anonymous memory and proportional set size (PSS), in KiB.
+struct Memory {
+  long anon_kib = 0;
+  long pss_kib = 0;
+};
+
+Memory memory() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  Memory m;
+  std::string line;
+  while (std::getline(rollup, line)) {
+    if (line.rfind("Anonymous:", 0) == 0) m.anon_kib = std::stol(line.substr(10));
+    if (line.rfind("Pss:", 0) == 0) m.pss_kib = std::stol(line.substr(4));
+  }
+  return m;
+}
+
+std::string figures(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "min %7.1f  median %7.1f  max %7.1f ms wall", values.front(),
+                values[values.size() / 2], values.back());
+  return text;
+}
+
+double wall_ms(const std::function<void()>& work) { return measure(work).wall_ms; }
+
+void measure_chosen(const fs::path& database, const std::vector<std::string>& queries, int rounds) {
+  std::printf("\nfolded index in a mapped file of the cache folder (the one in use)\n");
+  const fs::path index_file = database.parent_path() / "cache" / "search" / "kelvo.index";
+  long long text_bytes = 0;
+  {
+    Db db(database);
+    Stmt sum(db.handle,
+             "SELECT total(length(CAST(title AS BLOB)) + length(CAST(body AS BLOB))) "
+             "FROM notes");
+    sqlite3_step(sum.handle);
+    text_bytes = sqlite3_column_int64(sum.handle, 0);
+  }
+  const std::string& q = queries.front();
+  // Each round: a new run of the host on the database (a new connection and search), as at a
+  // start; the reference is the host of before, whose first search built the index in-line.
+  std::vector<double> first_without_file, first_from_file, first_cold, after_edit, after_create,
+      build_cold, build_from_file, warm_up_call;
+  std::vector<long> anon_index, pss_index;
+  for (int round = 0; round < rounds; ++round) {
+    for (const bool with_file : {false, true}) {
+      if (!with_file) fs::remove(index_file);
+      Db db(database);
+      const Memory before = memory();
+      kelvo::NoteSearch search(db.handle, index_file);
+      // Kelvo idle for 2 s after the warm-up that follows the first paint, then the first search.
+      warm_up_call.push_back(wall_ms([&] { value_or_throw(search.warm_up()); }));
+      const double build = wall_ms([&] { value_or_throw(search.prepare()); });
+      (with_file ? build_from_file : build_cold).push_back(build);
+      const Memory built = memory();
+      if (with_file) {
+        anon_index.push_back(built.anon_kib - before.anon_kib);
+        pss_index.push_back(built.pss_kib - before.pss_kib);
+      }
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(std::max(0, 2000 - static_cast<int>(build))));
+      (with_file ? first_from_file : first_without_file).push_back(wall_ms([&] {
+        value_or_throw(search.query(q, 0, kScreenful));
+      }));
+      db.exec(
+          "UPDATE notes SET body = body || ' zmiana', updated_at = "
+          "'2026-03-01T00:00:00.000Z' WHERE rowid = " +
+          std::to_string(500 + round));
+      after_edit.push_back(wall_ms([&] { value_or_throw(search.query(q, 0, kScreenful)); }));
+      // A new detail changes the order, which the next search sorts again.
+      db.exec(
+          "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, "
+          "updated_at) SELECT id || '-new', parent_id, title, body, 0, 'active', created_at, "
+          "updated_at FROM notes WHERE rowid = " +
+          std::to_string(700 + round));
+      after_create.push_back(wall_ms([&] { value_or_throw(search.query(q, 0, kScreenful)); }));
+      db.exec("DELETE FROM notes WHERE id LIKE '%-new'");
+    }
+    {
+      fs::remove(index_file);
+      Db db(database);
+      kelvo::NoteSearch search(db.handle, index_file);
+      first_cold.push_back(wall_ms([&] { value_or_throw(search.query(q, 0, kScreenful)); }));
+    }
+  }
+  std::printf("  indexed text (titles and bodies): %.1f MiB; %d rounds\n",
+              double(text_bytes) / 1048576, rounds);
+  std::printf("  %-56s %s\n", "warm_up request (on the database's strand)",
+              figures(warm_up_call).c_str());
+  std::printf("  %-56s %s\n", "background build, no earlier file", figures(build_cold).c_str());
+  std::printf("  %-56s %s\n", "background build from the earlier file",
+              figures(build_from_file).c_str());
+  std::printf("  %-56s %s\n", "first search 2 s after the warm-up, no earlier file",
+              figures(first_without_file).c_str());
+  std::printf("  %-56s %s\n", "first search 2 s after the warm-up, earlier file",
+              figures(first_from_file).c_str());
+  std::printf("  %-56s %s\n", "next search after the page edited a note",
+              figures(after_edit).c_str());
+  std::printf("  %-56s %s\n", "next search after the page created a note",
+              figures(after_create).c_str());
+  std::printf("  %-56s %s\n", "reference: first search without warm-up (in-line build)",
+              figures(first_cold).c_str());
+  std::sort(anon_index.begin(), anon_index.end());
+  std::sort(pss_index.begin(), pss_index.end());
+  const double text_kib = double(text_bytes) / 1024;
+  std::printf(
+      "  index memory: anonymous +%ld..%ld KiB (%.1f%%..%.1f%% of the indexed text), "
+      "PSS +%ld..%ld KiB (file pages included)\n",
+      anon_index.front(), anon_index.back(), 100.0 * double(anon_index.front()) / text_kib,
+      100.0 * double(anon_index.back()) / text_kib, pss_index.front(), pss_index.back());
+
   Db db(database);
-  const long rss_before = rss_kib();
-  kelvo::NoteSearch search(db.handle);
-  const Time build = measure([&] { value_or_throw(search.prepare()); });
-  print_time("building the index (prepare)", build,
-             "memory +" + std::to_string((rss_kib() - rss_before) / 1024) + " MiB");
-  for (const std::string& q : queries) {
+  kelvo::NoteSearch search(db.handle, index_file);
+  value_or_throw(search.prepare());
+  for (const std::string& query : queries) {
     std::size_t total = 0;
     // A query differing from the last one: the scan runs every time.
     const Time t =
         best_of_five([&] { value_or_throw(search.query("", 0, kScreenful)); },
-                     [&] { total = value_or_throw(search.query(q, 0, kScreenful))["total"]; });
-    print_time(("\"" + q + "\"").c_str(), t, std::to_string(total) + " found");
+                     [&] { total = value_or_throw(search.query(query, 0, kScreenful))["total"]; });
+    print_time(("\"" + query + "\"").c_str(), t, std::to_string(total) + " found");
   }
-  const std::string& q = queries.front();
-  int edit = 0;
-  print_time("same query after the page changed a note",
-             best_of_five(
-                 [&] {
-                   db.exec(
-                       "UPDATE notes SET body = body || ' zmiana', updated_at = "
-                       "'2026-03-01T00:00:0" +
-                       std::to_string(edit++) + ".000Z' WHERE rowid = 500");
-                 },
-                 [&] { value_or_throw(search.query(q, 0, kScreenful)); }));
   print_time("its next screenful",
              best_of_five([] {}, [&] { value_or_throw(search.query(q, kScreenful, kScreenful)); }));
 }
@@ -302,7 +393,7 @@ void measure_fts(const fs::path& dir, const fs::path& database,
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kelvo_search_bench <work folder> [--fts]\n");
+    std::fprintf(stderr, "usage: kelvo_search_bench <work folder> [rounds] [--fts]\n");
     return 2;
   }
   try {
@@ -322,8 +413,9 @@ int main(int argc, char** argv) {
                                               source.words()[20000] + " " + source.words()[25000],
                                               "Klient FAKTURA",
                                               "a e"};
-    measure_chosen(database, queries);
-    if (argc > 2 && std::string(argv[2]) == "--fts") measure_fts(dir, database, queries);
+    const int rounds = argc > 2 && std::string(argv[2]) != "--fts" ? std::stoi(argv[2]) : 5;
+    measure_chosen(database, queries, rounds);
+    if (std::string(argv[argc - 1]) == "--fts") measure_fts(dir, database, queries);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -81,10 +81,11 @@ class NoteSearchTest : public ::testing::Test {
     connection_.emplace(std::move(opened).value());
     const auto migrations = kelvo_migrations();
     ASSERT_TRUE(apply_migrations(db(), migrations).ok());
-    search_.emplace(db());
+    search_.emplace(db(), index_file());
   }
 
   sqlite3* db() { return connection_->handle(); }
+  std::filesystem::path index_file() const { return home_.root() / "cache" / "kelvo.index"; }
 
   // Runs SQL on the connection the search watches, as the page's statements do.
   void page_sql(const std::string& sql) {

@@ -43,6 +43,7 @@ const std::vector<RequestKind>& request_table() {
       row("plugin:sql|execute", RunsOn::database_strand, read_statement, handle_execute),
       row("plugin:sql|select", RunsOn::database_strand, read_statement, handle_select),
       row("plugin:sql|close", RunsOn::database_strand, read_close, handle_close),
+      row("plugin:search|warm_up", RunsOn::database_strand, read_database, handle_search_warm_up),
       row("plugin:search|prepare", RunsOn::database_strand, read_database, handle_search_prepare),
       row("plugin:search|query", RunsOn::database_strand, read_search_query, handle_search_query),
       row("plugin:dialog|open", RunsOn::any_worker, read_open, handle_open),

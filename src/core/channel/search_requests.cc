@@ -13,6 +13,10 @@ SearchQuery read_search_query(RequestArgs& args) {
   return read;
 }
 
+Result<Json> handle_search_warm_up(const RequestServices& services, const DatabaseName& args) {
+  return services.bridge.with_search(args.db, [](NoteSearch& search) { return search.warm_up(); });
+}
+
 Result<Json> handle_search_prepare(const RequestServices& services, const DatabaseName& args) {
   return services.bridge.with_search(args.db, [](NoteSearch& search) { return search.prepare(); });
 }

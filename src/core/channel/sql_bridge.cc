@@ -1,7 +1,11 @@
 #include "core/channel/sql_bridge.h"
 
+#include <cstdio>
+
+#include "core/base/path_text.h"
 #include "core/database/database_identity.h"
 #include "core/database/migrator.h"
+#include "core/search/text_hash.h"
 
 namespace kelvo {
 
@@ -13,8 +17,24 @@ std::string not_loaded(std::string_view identity) {
 
 }  // namespace
 
-SqlBridge::SqlBridge(MigrationMap migrations, BaseDirResolver base_dir)
-    : base_dir_(std::move(base_dir)), migrations_(std::move(migrations)) {}
+SqlBridge::SqlBridge(MigrationMap migrations, BaseDirResolver base_dir, BaseDirResolver cache_dir)
+    : base_dir_(std::move(base_dir)),
+      cache_dir_(std::move(cache_dir)),
+      migrations_(std::move(migrations)) {}
+
+std::filesystem::path SqlBridge::index_file(const Entry& entry) const {
+  if (!cache_dir_) return {};
+  auto folder = cache_dir_();
+  if (!folder) return {};
+  const char* name = sqlite3_db_filename(entry.connection->handle(), "main");
+  if (name == nullptr || name[0] == '\0') return {};
+  // Two data folders (two users of one cache, a test's and the real one) never share a file.
+  const std::string path(name);
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(text_hash(path)));
+  const std::string stem = utf8_from_path(path_from_utf8(path).stem());
+  return folder.value() / "search" / path_from_utf8(stem + "-" + hash + ".index");
+}
 
 Result<void> SqlBridge::preload(const std::vector<std::string>& identities) {
   for (const std::string& identity : identities) {

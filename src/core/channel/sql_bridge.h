@@ -1,7 +1,8 @@
 // SqlBridge: the page's databases, kept open by identity ("sqlite:kelvo.db") for the whole run, and
-// the search of each. Migrations registered for an identity are applied the first time it is
-// opened, once per run. The request handlers reach a database through with_connection() and
-// with_search() and call the connection or the search themselves.
+// the search of each, whose index file is kept in the cache folder (never beside the database).
+// Migrations registered for an identity are applied the first time it is opened, once per run. The
+// request handlers reach a database through with_connection() and with_search() and call the
+// connection or the search themselves.
 //
 // Threading: the registry is guarded by a mutex, so any thread may call. A connection, however, is
 // used by whoever calls with its identity: callers must serve the requests of one identity one at a
@@ -39,7 +40,9 @@ class SqlBridge {
   // Resolves the folder that identities are relative to (the application data folder).
   using BaseDirResolver = std::function<Result<std::filesystem::path>()>;
 
-  SqlBridge(MigrationMap migrations, BaseDirResolver base_dir);
+  // `cache_dir` resolves the folder for the search indexes' files; without one, or when it fails,
+  // the indexes stay in memory.
+  SqlBridge(MigrationMap migrations, BaseDirResolver base_dir, BaseDirResolver cache_dir = {});
 
   // Opens (and migrates) every identity; used once at start-up, before any page request.
   Result<void> preload(const std::vector<std::string>& identities);
@@ -70,7 +73,7 @@ class SqlBridge {
     auto entry = open_entry(identity);  // keeps the entry alive for the call
     if (!entry) return Error{entry.error()};
     Entry& open = *entry.value();
-    if (!open.search) open.search.emplace(open.connection->handle());
+    if (!open.search) open.search.emplace(open.connection->handle(), index_file(open));
     return run(*open.search);
   }
 
@@ -86,6 +89,9 @@ class SqlBridge {
     }
   };
 
+  // Where the search of the entry's database keeps its index: a file of the cache folder named
+  // after the database's path; empty without a cache folder.
+  std::filesystem::path index_file(const Entry& entry) const;
   // The identity's entry when its connection is open; otherwise the error text to answer.
   Result<std::shared_ptr<Entry>> open_entry(std::string_view identity);
   std::shared_ptr<Entry> find(std::string_view identity);
@@ -93,6 +99,7 @@ class SqlBridge {
   std::optional<std::vector<Migration>> take_migrations(std::string_view identity);
 
   BaseDirResolver base_dir_;
+  BaseDirResolver cache_dir_;
   std::mutex mutex_;
   // State below is protected by mutex_.
   MigrationMap migrations_;

@@ -1,37 +1,14 @@
 #include "core/search/note_index.h"
 
 #include <algorithm>
-#include <string_view>
 #include <tuple>
 
-#include "core/database/database_connection.h"
 #include "core/search/find_bytes.h"
+#include "core/search/text_hash.h"
 
 namespace kelvo {
 
 namespace {
-
-constexpr char kRows[] =
-    "SELECT rowid, id, parent_id, status, sort_order, created_at, updated_at, archived_at, title, "
-    "body FROM notes";
-constexpr char kRow[] =
-    "SELECT rowid, id, parent_id, status, sort_order, created_at, updated_at, archived_at, title, "
-    "body FROM notes WHERE rowid = ?";
-
-std::string text_column(sqlite3_stmt* statement, int column) {
-  const auto* text = sqlite3_column_text(statement, column);
-  if (!text) return {};
-  return {reinterpret_cast<const char*>(text),
-          static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
-
-Result<Statement> prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
-    return Error{sqlite_error_text(db)};
-  }
-  return Statement(raw);
-}
 
 bool holds_every_word(std::string_view text, const std::vector<std::string>& words) {
   return std::all_of(words.begin(), words.end(), [&](const std::string& word) {
@@ -39,184 +16,160 @@ bool holds_every_word(std::string_view text, const std::vector<std::string>& wor
   });
 }
 
-}  // namespace
-
-NoteIndex::NoteIndex(sqlite3* db) : db_(db) {
-  sqlite3_update_hook(db_, &NoteIndex::on_update, this);
-}
-
-NoteIndex::~NoteIndex() { sqlite3_update_hook(db_, nullptr, nullptr); }
-
-void NoteIndex::on_update(void* self, int /*operation*/, const char* database, const char* table,
-                          sqlite3_int64 rowid) {
-  if (std::string_view(database) == "main" && std::string_view(table) == "notes") {
-    static_cast<NoteIndex*>(self)->changed_.insert(rowid);
-  }
-}
-
-Result<std::int64_t> NoteIndex::data_version() {
-  auto statement = prepare(db_, "PRAGMA data_version");
-  if (!statement) return Error{statement.error()};
-  if (sqlite3_step(statement.value().get()) != SQLITE_ROW) return Error{sqlite_error_text(db_)};
-  return static_cast<std::int64_t>(sqlite3_column_int64(statement.value().get(), 0));
-}
-
-Result<bool> NoteIndex::refresh(const TextFold& fold) {
-  auto version = data_version();
-  if (!version) return Error{version.error()};
-  if (!built_ || version.value() != data_version_) {
-    // The rows are read after the version, so a commit in between only makes the next refresh
-    // rebuild again.
-    if (auto rebuilt = rebuild(fold); !rebuilt) return Error{rebuilt.error()};
-    data_version_ = version.value();
-    built_ = true;
-  } else if (changed_.empty()) {
-    return false;
-  } else if (auto reread = reread_changed(fold); !reread) {
-    return Error{reread.error()};
-  }
-  if (order_stale_) sort();
-  return true;
-}
-
-namespace {
-
-// Fills an entry from a row of kRows or kRow.
-template <class Entry>
-Entry entry_from_row(sqlite3_stmt* row, const TextFold& fold) {
-  Entry entry;
-  entry.rowid = sqlite3_column_int64(row, 0);
-  entry.id = text_column(row, 1);
-  entry.parent_id = text_column(row, 2);
-  entry.archived = text_column(row, 3) == "archived";
-  entry.sort_order = sqlite3_column_int64(row, 4);
-  entry.created_at = text_column(row, 5);
-  entry.updated_at = text_column(row, 6);
-  entry.archived_at = text_column(row, 7);
-  const auto* title = reinterpret_cast<const char*>(sqlite3_column_text(row, 8));
-  const auto* body = reinterpret_cast<const char*>(sqlite3_column_text(row, 9));
-  fold.append(title
-                  ? std::string_view(title, static_cast<std::size_t>(sqlite3_column_bytes(row, 8)))
-                  : std::string_view(),
-              entry.folded);
-  entry.folded.push_back('\n');
-  fold.append(body ? std::string_view(body, static_cast<std::size_t>(sqlite3_column_bytes(row, 9)))
-                   : std::string_view(),
-              entry.folded);
-  entry.folded.shrink_to_fit();
-  return entry;
+// Whether a note's place in the listing can differ between two of its records.
+bool same_place(const IndexRecord& a, const IndexRecord& b) {
+  const auto place = [](const IndexRecord& r) {
+    return std::tie(r.id, r.parent_id, r.archived, r.sort_order, r.created_at);
+  };
+  const auto archive_place = [](const IndexRecord& r) {
+    return std::tie(r.archived_at, r.updated_at);
+  };
+  return place(a) == place(b) && (!a.archived || archive_place(a) == archive_place(b));
 }
 
 }  // namespace
 
-Result<void> NoteIndex::rebuild(const TextFold& fold) {
-  auto rows = prepare(db_, kRows);
-  if (!rows) return Error{rows.error()};
-  changed_.clear();
-  entries_.clear();
-  by_rowid_.clear();
-  order_stale_ = true;
-  int rc;
-  while ((rc = sqlite3_step(rows.value().get())) == SQLITE_ROW) {
-    put(entry_from_row<Entry>(rows.value().get(), fold));
-  }
-  if (rc != SQLITE_DONE) return Error{sqlite_error_text(db_)};
-  return {};
+NoteIndex::NoteIndex(std::shared_ptr<const IndexText> text, std::vector<Built> notes)
+    : text_(std::move(text)) {
+  std::sort(notes.begin(), notes.end(),
+            [](const Built& a, const Built& b) { return a.rowid < b.rowid; });
+  notes_.reserve(notes.size());
+  for (const Built& note : notes) notes_.push_back(Note{note.rowid, note.offset});
+  sort();
 }
 
-Result<void> NoteIndex::reread_changed(const TextFold& fold) {
-  auto row = prepare(db_, kRow);
-  if (!row) return Error{row.error()};
-  for (const sqlite3_int64 rowid : changed_) {
-    sqlite3_stmt* statement = row.value().get();
-    sqlite3_reset(statement);
-    sqlite3_bind_int64(statement, 1, rowid);
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-      put(entry_from_row<Entry>(statement, fold));
-    } else if (rc == SQLITE_DONE) {
-      remove(rowid);
-    } else {
-      return Error{sqlite_error_text(db_)};
-    }
-  }
-  changed_.clear();
-  return {};
+IndexRecord NoteIndex::record(const Note& note) const {
+  const bool in_overlay = (note.at & kInOverlay) != 0;
+  const std::string_view bytes = in_overlay ? std::string_view(overlay_) : text_->bytes();
+  // Every offset was where a record parsed when it was taken.
+  auto parsed = parse_record(bytes, static_cast<std::size_t>(note.at & ~kInOverlay));
+  return parsed ? parsed->record : IndexRecord{};
 }
 
-void NoteIndex::put(Entry entry) {
-  if (auto found = by_rowid_.find(entry.rowid); found != by_rowid_.end()) {
-    Entry& old = entries_[found->second];
+std::size_t NoteIndex::record_size(const Note& note) const {
+  const auto at = static_cast<std::size_t>(note.at & ~kInOverlay);
+  auto parsed = parse_record(overlay_, at);
+  return parsed ? parsed->end - at : 0;
+}
+
+void NoteIndex::put(const IndexRecord& record) {
+  const auto found =
+      std::lower_bound(notes_.begin(), notes_.end(), record.rowid,
+                       [](const Note& note, sqlite3_int64 rowid) { return note.rowid < rowid; });
+  const std::size_t at = overlay_.size();
+  append_record(record, overlay_);
+  overlay_live_ += overlay_.size() - at;
+  const Note placed{record.rowid, at | kInOverlay};
+  if (found != notes_.end() && found->rowid == record.rowid) {
     // Most changes are edits of a text, which leave the order as it is.
-    const auto place = [](const Entry& e) {
-      return std::tie(e.id, e.parent_id, e.archived, e.sort_order, e.created_at);
-    };
-    const auto archive_place = [](const Entry& e) { return std::tie(e.archived_at, e.updated_at); };
-    order_stale_ = order_stale_ || place(old) != place(entry) ||
-                   (entry.archived && archive_place(old) != archive_place(entry));
-    old = std::move(entry);
-    return;
+    if (!order_stale_ && !same_place(this->record(*found), record)) order_stale_ = true;
+    if ((found->at & kInOverlay) != 0) overlay_live_ -= record_size(*found);
+    *found = placed;
+  } else {
+    notes_.insert(found, placed);
+    order_stale_ = true;
   }
-  by_rowid_.emplace(entry.rowid, entries_.size());
-  entries_.push_back(std::move(entry));
-  order_stale_ = true;
+  // Edits of one note while the user types leave old records behind.
+  if (overlay_.size() > 2 * overlay_live_ + (std::size_t{1} << 20)) compact_overlay();
 }
 
 void NoteIndex::remove(sqlite3_int64 rowid) {
-  const auto found = by_rowid_.find(rowid);
-  if (found == by_rowid_.end()) return;
-  const std::size_t at = found->second;
-  by_rowid_.erase(found);
-  if (at + 1 != entries_.size()) {
-    entries_[at] = std::move(entries_.back());
-    by_rowid_[entries_[at].rowid] = at;
-  }
-  entries_.pop_back();
+  const auto found =
+      std::lower_bound(notes_.begin(), notes_.end(), rowid,
+                       [](const Note& note, sqlite3_int64 id) { return note.rowid < id; });
+  if (found == notes_.end() || found->rowid != rowid) return;
+  if ((found->at & kInOverlay) != 0) overlay_live_ -= record_size(*found);
+  notes_.erase(found);
   order_stale_ = true;
 }
 
-// The page's listings sort by the same keys, ties by id as here (ui/src/store/note-session.ts);
-// ui/src/store/listing-order.test.ts fails when the two orders part.
-void NoteIndex::sort() {
-  std::unordered_map<std::string_view, std::size_t> by_id;
-  by_id.reserve(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) by_id.emplace(entries_[i].id, i);
-  // A detail sorts under its project; one whose project is missing or archived sorts as a project.
-  const auto project_of = [&](const Entry& e) -> const Entry& {
-    if (e.parent_id.empty()) return e;
-    const auto parent = by_id.find(e.parent_id);
-    if (parent == by_id.end() || entries_[parent->second].archived) return e;
-    return entries_[parent->second];
-  };
-  using Key = std::tuple<sqlite3_int64, std::string_view, std::string_view, bool, sqlite3_int64,
-                         std::string_view, std::string_view>;
-  std::vector<Key> keys;
-  keys.reserve(entries_.size());
-  for (const Entry& e : entries_) {
-    const Entry& project = project_of(e);
-    keys.emplace_back(project.sort_order, project.created_at, project.id, &project != &e,
-                      e.sort_order, e.created_at, e.id);
+void NoteIndex::compact_overlay() {
+  std::string kept;
+  kept.reserve(overlay_live_);
+  for (Note& note : notes_) {
+    if ((note.at & kInOverlay) == 0) continue;
+    const auto at = static_cast<std::size_t>(note.at & ~kInOverlay);
+    const std::size_t size = record_size(note);
+    note.at = kept.size() | kInOverlay;
+    kept.append(overlay_, at, size);
   }
-  order_.resize(entries_.size());
-  for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  overlay_ = std::move(kept);
+  overlay_live_ = overlay_.size();
+}
+
+// The page's listings sort by the same keys, ties by id as here (ui/src/store/note-session.ts);
+// ui/src/store/listing-order.test.ts fails when the two orders part. Only the numbers of the keys
+// are copied out, 24 bytes a note: a copy of every key would cost as much memory again as the
+// index itself, and the allocator keeps what it once had. The texts are read from the records when
+// the numbers tie, which they seldom do.
+void NoteIndex::sort() {
+  const std::size_t count = notes_.size();
+  struct Place {
+    sqlite3_int64 project_order = 0;
+    sqlite3_int64 order = 0;
+    std::uint32_t project = 0;  // the note itself when it sorts as a project
+    bool archived = false;
+  };
+  std::vector<Place> places(count);
+  // Notes by the hash of their id, for finding projects: one block rather than a node per note.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_id(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const IndexRecord e = record(notes_[i]);
+    places[i] = Place{e.sort_order, e.sort_order, i, e.archived};
+    by_id[i] = {text_hash(e.id), i};
+  }
+  std::sort(by_id.begin(), by_id.end());
+  // A detail sorts under its project; one whose project is missing or archived sorts as a project.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const IndexRecord e = record(notes_[i]);
+    if (e.parent_id.empty()) continue;
+    const std::uint64_t hash = text_hash(e.parent_id);
+    for (auto at = std::lower_bound(by_id.begin(), by_id.end(), std::pair(hash, std::uint32_t{0}));
+         at != by_id.end() && at->first == hash; ++at) {
+      const IndexRecord p = record(notes_[at->second]);
+      if (p.id != e.parent_id) continue;
+      if (!p.archived) places[i].project = at->second;
+      break;
+    }
+    places[i].project_order = places[places[i].project].order;
+  }
+  by_id = {};
+  order_.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) order_[i] = i;
   std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const Entry& x = entries_[a];
-    const Entry& y = entries_[b];
+    const Place& x = places[a];
+    const Place& y = places[b];
     if (x.archived != y.archived) return y.archived;
     if (x.archived) {
-      return std::tie(y.archived_at, y.updated_at, x.id) <
-             std::tie(x.archived_at, x.updated_at, y.id);
+      const IndexRecord rx = record(notes_[a]);
+      const IndexRecord ry = record(notes_[b]);
+      return std::tie(ry.archived_at, ry.updated_at, rx.id) <
+             std::tie(rx.archived_at, rx.updated_at, ry.id);
     }
-    return keys[a] < keys[b];
+    if (x.project != y.project) {
+      if (x.project_order != y.project_order) return x.project_order < y.project_order;
+      const IndexRecord px = record(notes_[x.project]);
+      const IndexRecord py = record(notes_[y.project]);
+      return std::tie(px.created_at, px.id) < std::tie(py.created_at, py.id);
+    }
+    // One project: the project first, then its details.
+    const bool x_detail = x.project != a;
+    const bool y_detail = y.project != b;
+    if (x_detail != y_detail) return y_detail;
+    if (x.order != y.order) return x.order < y.order;
+    const IndexRecord rx = record(notes_[a]);
+    const IndexRecord ry = record(notes_[b]);
+    return std::tie(rx.created_at, rx.id) < std::tie(ry.created_at, ry.id);
   });
   order_stale_ = false;
 }
 
-std::vector<sqlite3_int64> NoteIndex::matches(const std::vector<std::string>& words) const {
+std::vector<sqlite3_int64> NoteIndex::matches(const std::vector<std::string>& words) {
   std::vector<sqlite3_int64> found;
   if (words.empty()) return found;
+  if (order_stale_) sort();
   for (const std::uint32_t i : order_) {
-    if (holds_every_word(entries_[i].folded, words)) found.push_back(entries_[i].rowid);
+    if (holds_every_word(record(notes_[i]).folded, words)) found.push_back(notes_[i].rowid);
   }
   return found;
 }

@@ -28,8 +28,10 @@ int fail(WindowShell& shell, const std::string& error) {
 
 int start(WindowShell& shell) {
   const AppDescriptor app = make_app_descriptor(service_request_names());
-  SqlBridge bridge({{app.database.identity, app.database.migrations}},
-                   [&app] { return application_data_dir(app.identifier); });
+  SqlBridge bridge(
+      {{app.database.identity, app.database.migrations}},
+      [&app] { return application_data_dir(app.identifier); },
+      [&app] { return application_cache_dir(app.identifier); });
 
   // The shell first (no window yet), then the database, so that both fail before any window.
   auto initialised = shell.initialise(app);

@@ -21,8 +21,12 @@ Result<std::filesystem::path> application_data_dir(std::string_view identifier);
 // on Windows %LOCALAPPDATA%\com.kelvo.notes.
 Result<std::filesystem::path> webview_profile_dir(std::string_view identifier);
 
-// The web view's disposable cache: $XDG_CACHE_HOME/com.kelvo.notes (~/.cache/com.kelvo.notes);
-// on Windows <profile>\cache.
+// What the program can always make again (the search index's files, the web view's cache):
+// $XDG_CACHE_HOME/com.kelvo.notes (~/.cache/com.kelvo.notes); on Windows
+// %LOCALAPPDATA%\com.kelvo.notes\cache.
+Result<std::filesystem::path> application_cache_dir(std::string_view identifier);
+
+// The web view's disposable cache: the application cache folder.
 Result<std::filesystem::path> webview_cache_dir(std::string_view identifier);
 
 }  // namespace kelvo

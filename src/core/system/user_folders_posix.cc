@@ -53,10 +53,14 @@ Result<std::filesystem::path> webview_profile_dir(std::string_view identifier) {
   return data.value() / "webview";
 }
 
-Result<std::filesystem::path> webview_cache_dir(std::string_view identifier) {
+Result<std::filesystem::path> application_cache_dir(std::string_view identifier) {
   auto base = base_dir("XDG_CACHE_HOME", ".cache");
   if (!base) return base;
   return base.value() / path_from_utf8(identifier);
+}
+
+Result<std::filesystem::path> webview_cache_dir(std::string_view identifier) {
+  return application_cache_dir(identifier);
 }
 
 }  // namespace kelvo

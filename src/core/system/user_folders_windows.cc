@@ -42,10 +42,14 @@ Result<std::filesystem::path> webview_profile_dir(std::string_view identifier) {
   return known_folder(FOLDERID_LocalAppData, identifier);
 }
 
-Result<std::filesystem::path> webview_cache_dir(std::string_view identifier) {
+Result<std::filesystem::path> application_cache_dir(std::string_view identifier) {
   auto profile = webview_profile_dir(identifier);
   if (!profile) return profile;
   return profile.value() / "cache";
+}
+
+Result<std::filesystem::path> webview_cache_dir(std::string_view identifier) {
+  return application_cache_dir(identifier);
 }
 
 }  // namespace kelvo

@@ -6,6 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
 import { scrollSourceOf, scrollSourceTo, scrollTopOf } from "../controls/view-scroller";
 import { ProjectsView, type ProjectsViewHandle } from "../features/projects/projects-view";
 import { SearchPanel } from "../features/search/search-panel";
+import { useSearchWarmUp } from "../features/search/use-search-warm-up";
 import type { SearchResult } from "../store/search-results";
 
 interface MainViewProps {
@@ -25,6 +26,7 @@ export function MainView(props: MainViewProps) {
   const { covered, searchOpen, searchFocusRequest, onCloseSearch, onOpenEditor, onShowArchived } = props;
   const projects = useRef<ProjectsViewHandle>(null);
   const shown: Shown = covered ? "covered" : searchOpen ? "search" : "list";
+  useSearchWarmUp();
 
   // The view's scroll position of the list and of the results, each kept while the other is shown.
   const frame = useRef<HTMLDivElement>(null);

@@ -388,7 +388,12 @@ export class NoteSession {
   // between the page's transactions, so a search started during a merge or an import sees the notes
   // from before it or after it.
 
-  /** Has the host build its search index of the notes now, so the first query need not wait. */
+  /** Has the host start building its search index in the background; answers at once. */
+  async warmUpSearch(): Promise<void> {
+    await callHost("plugin:search|warm_up", { db: this.db.identity });
+  }
+
+  /** Has the host finish its search index now (waiting for it), so the first query need not wait. */
   async prepareSearch(): Promise<void> {
     await callHost("plugin:search|prepare", { db: this.db.identity });
   }

@@ -81,3 +81,16 @@ describe("matching", { timeout: 30_000 }, () => {
     expect(await titlesFound("x".repeat(10_000))).toEqual([]);
   });
 });
+
+describe("the index built ahead", { timeout: 30_000 }, () => {
+  test("a search right after the warm-up sees what was written meanwhile", async () => {
+    const before = await session.createNote(null, "Przed rozgrzewką");
+    await session.warmUpSearch();
+    const during = await session.createNote(null, "Po rozgrzewce");
+    await session.updateNoteText(before.id, { title: "Przed rozgrzewką", body: "zmienione po" }, T1);
+    expect(await titlesFound("ROZGRZEW")).toEqual(["Przed rozgrzewką", "Po rozgrzewce"]);
+    expect(await titlesFound("zmienione")).toEqual(["Przed rozgrzewką"]);
+    await session.deleteWithDetails(during);
+    expect(await titlesFound("rozgrzew")).toEqual(["Przed rozgrzewką"]);
+  });
+});

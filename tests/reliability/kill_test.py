@@ -478,8 +478,10 @@ def run_scenario(scenario_class, trials, rng):
                 pass  # the end of its session ended it in the meantime
         driver.close()
         home.remove()
+    # No start at all when the first one failed: the failure says why.
+    start_time = f"{sum(starts) / len(starts):.2f} s on average" if starts else "none"
     print(f"{scenario.name}: {trials} trials, {len(failures)} failed, outcomes {outcomes}, "
-          f"start after kill {sum(starts) / len(starts):.2f} s on average", flush=True)
+          f"start after kill {start_time}", flush=True)
     for failure in failures:
         print(f"  {failure}", flush=True)
     return not failures

@@ -280,14 +280,6 @@ export class NoteSession {
     );
   }
 
-  /** Overwrites every column of an existing note with another installation's copy, as a merge does. */
-  async replaceNote(note: Note): Promise<void> {
-    await this.db.execute(
-      "UPDATE notes SET parent_id = ?, title = ?, body = ?, sort_order = ?, status = ?, created_at = ?, updated_at = ?, completed_at = ?, archived_at = ? WHERE id = ?",
-      [...columnsAfterId(note), note.id],
-    );
-  }
-
   /**
    * Writes nothing, `updated_at` included, when the trimmed title and the body are unchanged. Fails with
    * NoteGoneError when the note is not there, so a save that stored nothing is never taken for done.
@@ -327,6 +319,45 @@ export class NoteSession {
       await this.recordTombstones([...details, note].map(({ id }) => ({ noteId: id, deletedAt: t })));
       await this.deleteWithDetails(note);
     });
+  }
+
+  /**
+   * Opens the merge's staging table, where the copies of notes that a file holds wait until the merge
+   * knows which of them win. It is the connection's own (TEMP), so nothing of it reaches the file, and
+   * made inside the merge's transaction, so a rollback removes it too.
+   */
+  async startMergeStaging(): Promise<void> {
+    await this.db.execute("DROP TABLE IF EXISTS temp.merge_staging");
+    await this.db.execute(
+      "CREATE TEMP TABLE merge_staging (ordinal INTEGER PRIMARY KEY, id TEXT, parent_id TEXT, title TEXT, body TEXT, sort_order INTEGER, status TEXT, created_at TEXT, updated_at TEXT, completed_at TEXT, archived_at TEXT)",
+    );
+  }
+
+  /** Stages copies of notes under their ordinals, in one statement. */
+  async stageMergeNotes(copies: readonly { ordinal: number; note: Note }[]): Promise<void> {
+    await this.db.execute(
+      `INSERT INTO temp.merge_staging (ordinal, id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES ${rowPlaceholders(copies.length, 11)}`,
+      copies.flatMap(({ ordinal, note }) => [ordinal, note.id, ...columnsAfterId(note)]),
+    );
+  }
+
+  /**
+   * Writes the staged copies with the given ordinals into `notes` (a new note inserted, an existing one
+   * replaced in every column) in one statement, and drops the staging table. The database checks each
+   * parent at the statement's end, so the order of the rows does not matter.
+   */
+  async applyMergeStaging(ordinals: readonly number[]): Promise<void> {
+    const columns = "parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at";
+    const updates = columns
+      .split(", ")
+      .map((column) => `${column} = excluded.${column}`)
+      .join(", ");
+    const applied = this.db.execute(
+      `INSERT INTO notes (id, ${columns}) SELECT id, ${columns} FROM temp.merge_staging WHERE ordinal IN (SELECT value FROM json_each(?)) ON CONFLICT(id) DO UPDATE SET ${updates}`,
+      [JSON.stringify(ordinals)],
+    );
+    const dropped = this.db.execute("DROP TABLE temp.merge_staging");
+    await Promise.all([applied, dropped]);
   }
 
   /**

@@ -51,10 +51,19 @@ const every = (text: string) => Array.from({ length: text.length + 1 }, (_, at) 
 
 describe("the exchange file read in parts", () => {
   test.each([
-    ["a whole file", '{"app":"Kelvo","schemaVersion":1,"notes":[{"title":"Zażółć 😀 \\"gęślą\\" \\u0105"},2],"tombstones":[[]]}'],
-    ["members in another order, with spaces", ' {\n "tombstones" : [ ] ,\t"notes":[ null , "x\\\\" ],"app":"Kelvo","schemaVersion":1.0}\r\n'],
+    [
+      "a whole file",
+      '{"app":"Kelvo","schemaVersion":1,"notes":[{"title":"Zażółć 😀 \\"gęślą\\" \\u0105"},2],"tombstones":[[]]}',
+    ],
+    [
+      "members in another order, with spaces",
+      ' {\n "tombstones" : [ ] ,\t"notes":[ null , "x\\\\" ],"app":"Kelvo","schemaVersion":1.0}\r\n',
+    ],
     ["escaped keys", '{"\\u0061pp":"Kelvo","schemaVersion":1e0,"n\\u006ftes":[],"tombstones":[-1.5e3]}'],
-    ["other members of any kind", '{"x":{"notes":[1]},"app":"Kelvo","y":[[],{}],"schemaVersion":1,"notes":[],"tombstones":[],"z":true}'],
+    [
+      "other members of any kind",
+      '{"x":{"notes":[1]},"app":"Kelvo","y":[[],{}],"schemaVersion":1,"notes":[],"tombstones":[],"z":true}',
+    ],
     ["cut short in an element", '{"app":"Kelvo","schemaVersion":1,"notes":[{"title":"Zaż'],
     ["cut short after an element", '{"app":"Kelvo","schemaVersion":1,"notes":[{"a":1},'],
     ["cut short before the closing brace", '{"app":"Kelvo","schemaVersion":1,"notes":[],"tombstones":[]'],
@@ -62,7 +71,10 @@ describe("the exchange file read in parts", () => {
     ["a trailing comma in an array", '{"app":"Kelvo","schemaVersion":1,"notes":[1,],"tombstones":[]}'],
     ["a trailing comma in the object", '{"app":"Kelvo","schemaVersion":1,"notes":[],"tombstones":[],}'],
     ["a missing comma", '{"app":"Kelvo" "schemaVersion":1,"notes":[],"tombstones":[]}'],
-    ["mismatched brackets in an element", '{"app":"Kelvo","schemaVersion":1,"notes":[{"a":[1}],"tombstones":[]}'],
+    [
+      "mismatched brackets in an element",
+      '{"app":"Kelvo","schemaVersion":1,"notes":[{"a":[1}],"tombstones":[]}',
+    ],
     ["a raw tab in a text", '{"app":"Kelvo","schemaVersion":1,"notes":["a\tb"],"tombstones":[]}'],
     ["a bad number", '{"app":"Kelvo","schemaVersion":01,"notes":[],"tombstones":[]}'],
     ["text after the document", '{"app":"Kelvo","schemaVersion":1,"notes":[],"tombstones":[]} x'],
@@ -81,9 +93,14 @@ describe("the exchange file read in parts", () => {
 
   test("an element nested thousands deep is read whole", () => {
     const text = `{"app":"Kelvo","schemaVersion":1,"notes":[${"[".repeat(5000)}${"]".repeat(5000)}],"tombstones":[]}`;
-    // Compared as text: the matcher's own walk does not reach that deep.
-    const whole = JSON.stringify(readWhole(text));
-    for (const cut of [45, 2000, 5044, 9000]) expect(JSON.stringify(readInParts(text, [cut]))).toBe(whole);
+    // Measured by hand: neither the matcher's walk nor JSON.stringify reaches that deep.
+    const depthOf = (outcome: Outcome) => {
+      let value = "notes" in outcome ? outcome.notes[0] : undefined;
+      let depth = 0;
+      for (; Array.isArray(value); depth++) value = value[0] as unknown;
+      return depth;
+    };
+    for (const cut of [45, 2000, 5044, 9000]) expect(depthOf(readInParts(text, [cut]))).toBe(5000);
   });
 
   test("a member named for an array twice is refused, since its first elements are handed on already", () => {
@@ -105,12 +122,23 @@ describe("the exchange file read in parts", () => {
     );
     const text = fc.oneof(
       document.chain((value) =>
-        fc.constantFrom(JSON.stringify(value), JSON.stringify(value, null, 2), JSON.stringify(value, null, "\t")),
+        fc.constantFrom(
+          JSON.stringify(value),
+          JSON.stringify(value, null, 2),
+          JSON.stringify(value, null, "\t"),
+        ),
       ),
       // Broken documents: cut short, or a character changed.
       fc
-        .tuple(document.map((value) => JSON.stringify(value)), fc.nat(), fc.constantFrom("", ",", "]", "}", '"', "\\", "x"))
-        .map(([json, at, insert]) => json.slice(0, at % (json.length + 1)) + insert + json.slice(at % (json.length + 1) + 1)),
+        .tuple(
+          document.map((value) => JSON.stringify(value)),
+          fc.nat(),
+          fc.constantFrom("", ",", "]", "}", '"', "\\", "x"),
+        )
+        .map(
+          ([json, at, insert]) =>
+            json.slice(0, at % (json.length + 1)) + insert + json.slice((at % (json.length + 1)) + 1),
+        ),
       fc.json(),
       fc.string({ unit: "grapheme" }),
     );

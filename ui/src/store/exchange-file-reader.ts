@@ -250,6 +250,8 @@ export class ExchangeFileReader {
 
   private unexpected(at: number): never {
     const character = this.text.charAt(at);
-    throw new SyntaxError(`Unexpected character ${JSON.stringify(character)} at position ${this.passed + at}`);
+    throw new SyntaxError(
+      `Unexpected character ${JSON.stringify(character)} at position ${this.passed + at}`,
+    );
   }
 }

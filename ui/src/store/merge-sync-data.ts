@@ -37,9 +37,10 @@ export type ExchangeRecords = (sink: ExchangeRecordSink, drain: () => Promise<vo
 
 /** The records of a file held whole. */
 export function recordsOf(data: SyncData): ExchangeRecords {
-  return async (sink) => {
+  return (sink) => {
     for (const element of data.tombstones) sink.tombstone(element);
     for (const element of data.notes) sink.note(element);
+    return Promise.resolve();
   };
 }
 
@@ -169,7 +170,11 @@ export async function mergeExchangeRecords(
   // copy of the same note that won before it. `winners` holds the last winning copy of each note.
   const winners = new Map<string, { index: number; version: NoteVersion }>();
   const plan = versions.map((version, index) => {
-    const outcome = laterWins(version, winners.get(version.id)?.version ?? local.get(version.id), fileTombstones);
+    const outcome = laterWins(
+      version,
+      winners.get(version.id)?.version ?? local.get(version.id),
+      fileTombstones,
+    );
     if (outcome !== "skipped") winners.set(version.id, { index, version });
     return { version, outcome };
   });

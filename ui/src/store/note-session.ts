@@ -149,6 +149,27 @@ export class NoteSession {
     }
   }
 
+  /**
+   * Runs `work` inside a read transaction ("BEGIN" … "COMMIT"): every statement of it sees the database
+   * as it stood at the first one, whatever other connections commit meanwhile, and nobody is kept from
+   * writing. A failure of the work is passed on after "ROLLBACK".
+   */
+  async readConsistently<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
+    if (this.inTransaction) return work(this);
+    await this.db.execute("BEGIN");
+    this.inTransaction = true;
+    try {
+      const result = await work(this);
+      await this.db.execute("COMMIT");
+      return result;
+    } catch (failure) {
+      await this.db.execute("ROLLBACK");
+      throw failure;
+    } finally {
+      this.inTransaction = false;
+    }
+  }
+
   async nextSortOrder(parentId: string | null): Promise<number> {
     const rows =
       parentId === null
@@ -165,6 +186,23 @@ export class NoteSession {
       "SELECT * FROM notes ORDER BY parent_id ASC, sort_order ASC, created_at ASC",
     );
     return rows.map(rowToNote);
+  }
+
+  /** The identifiers of every note in the order of listAllForSync, to read the notes a few at a time. */
+  async listIdsForSync(): Promise<string[]> {
+    const rows = await this.db.select(
+      "SELECT id FROM notes ORDER BY parent_id ASC, sort_order ASC, created_at ASC",
+    );
+    return rows.map((row) => row.id as string);
+  }
+
+  /** The notes with the given identifiers, in the order of `ids`; identifiers of no note are left out. */
+  async getNotes(ids: readonly string[]): Promise<Note[]> {
+    const rows = await this.db.select("SELECT * FROM notes WHERE id IN (SELECT value FROM json_each(?))", [
+      JSON.stringify(ids),
+    ]);
+    const byId = new Map(rows.map((row) => [row.id as string, rowToNote(row)]));
+    return ids.flatMap((id) => byId.get(id) ?? []);
   }
 
   /** Each note's identifier, parent and last change: what a merge compares, without the texts. */
@@ -269,10 +307,7 @@ export class NoteSession {
     await this.insertNotes([note]);
   }
 
-  /**
-   * Stores whole notes as new rows with one statement, in list order; how a merge adds notes from
-   * another installation. The database checks each `parent_id` when the statement ends.
-   */
+  /** Stores whole notes as new rows with one statement, in list order. */
   async insertNotes(notes: readonly Note[]): Promise<void> {
     await this.db.execute(
       `INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES ${rowPlaceholders(notes.length, 10)}`,
@@ -347,7 +382,8 @@ export class NoteSession {
    * parent at the statement's end, so the order of the rows does not matter.
    */
   async applyMergeStaging(ordinals: readonly number[]): Promise<void> {
-    const columns = "parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at";
+    const columns =
+      "parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at";
     const updates = columns
       .split(", ")
       .map((column) => `${column} = excluded.${column}`)

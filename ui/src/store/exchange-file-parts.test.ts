@@ -95,7 +95,7 @@ async function seed(notes: Note[], tombstones: Tombstone[] = []): Promise<void> 
   await repo.mergeSyncData({ notes, tombstones });
 }
 
-async function* partsOf(notes: readonly Note[], tombstones: readonly Tombstone[], perPart: number) {
+function* partsOf(notes: readonly Note[], tombstones: readonly Tombstone[], perPart: number) {
   const text = new ExchangeFileText(EXPORTED_AT);
   yield text.head();
   for (let at = 0; at < notes.length; at += perPart) yield text.notes(notes.slice(at, at + perPart));
@@ -143,7 +143,7 @@ describe("an exchange file in parts", () => {
     const file = path.join(folder, "kept.kelvo");
     await writeFile(file, "poprzedni plik");
     await chooseToWrite(file);
-    async function* failing() {
+    function* failing() {
       yield "{";
       yield '\n  "app": "Kelvo"';
       throw new Error("odczyt bazy nie powiódł się");
@@ -165,11 +165,7 @@ describe("a file that ends half-way changes nothing", () => {
   test.each([
     ["in the head", inside('"schemaVersion"'), SyntaxError],
     ["inside a note of the first part", inside(id(2, 3)) + 10, SyntaxError],
-    [
-      "between two notes of a later part",
-      inside(`"id": "${id(2, 250)}"`) - 6,
-      SyntaxError,
-    ],
+    ["between two notes of a later part", inside(`"id": "${id(2, 250)}"`) - 6, SyntaxError],
     ["inside the deletion records", whole.length - 40, SyntaxError],
     ["before the closing brace", whole.length - 1, SyntaxError],
     ["inside a Polish letter", inside("ą") + 1, /stream did not contain valid UTF-8/],

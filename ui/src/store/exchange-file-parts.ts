@@ -29,7 +29,10 @@ export function readExchangeFile(source: string): ExchangeRecords {
 }
 
 /** Writes `parts` one after another to `destination`; the file is there, whole, once this answers. */
-export async function writeInParts(destination: string, parts: AsyncIterable<string>): Promise<void> {
+export async function writeInParts(
+  destination: string,
+  parts: AsyncIterable<string> | Iterable<string>,
+): Promise<void> {
   let offset = 0;
   let held: string | null = null;
   // Each part is sent once the next is known, so that the last one can say it is the last.

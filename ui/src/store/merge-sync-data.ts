@@ -70,6 +70,12 @@ type NoteVersion = Pick<Note, "id" | "parentId" | "sortOrder" | "updatedAt"> & {
 /** Writes of the merge on their way at most, each carrying a few hundred records. */
 const WRITES_ON_THEIR_WAY = 4;
 
+/** Notes whose copies are decided before the page may draw again. */
+const PLANNED_BETWEEN_FRAMES = 20_000;
+
+/** A moment for the page's other work (drawing among it) before going on. */
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
 /** Merges a file held whole; see mergeExchangeRecords. */
 export function mergeSyncData(
   tx: NoteSession,
@@ -115,7 +121,9 @@ export async function mergeExchangeRecords(
   const latest = latestAcceptedTime(now);
 
   const fileTombstones = new Map<string, Tombstone>();
-  const versions: NoteVersion[] = [];
+  // The valid copies of each note in file order; nearly always one.
+  const copies = new Map<string, NoteVersion[]>();
+  let ordinals = 0;
   // Records wait here to go out together, up to a statement's worth.
   const tombstoneRun: Tombstone[] = [];
   const stagingRun: { ordinal: number; note: Note }[] = [];
@@ -156,8 +164,11 @@ export async function mergeExchangeRecords(
           return;
         }
         const { id, parentId, sortOrder, updatedAt } = checked;
-        const ordinal = versions.push({ id, parentId, sortOrder, updatedAt, ordinal: versions.length }) - 1;
-        if (stagingRun.push({ ordinal, note: checked }) === ROWS_PER_STATEMENT) sendStaging();
+        const version = { id, parentId, sortOrder, updatedAt, ordinal: ordinals++ };
+        const earlier = copies.get(id);
+        if (earlier === undefined) copies.set(id, [version]);
+        else earlier.push(version);
+        if (stagingRun.push({ ordinal: version.ordinal, note: checked }) === ROWS_PER_STATEMENT) sendStaging();
       },
     },
     () => writes.drain(WRITES_ON_THEIR_WAY),
@@ -165,36 +176,39 @@ export async function mergeExchangeRecords(
   sendTombstones();
   sendStaging();
 
-  versions.sort(compareForMerge);
   // The later copy wins, in the merge's order: each copy is compared with the local note or with the
-  // copy of the same note that won before it. `winners` holds the last winning copy of each note.
-  const winners = new Map<string, { index: number; version: NoteVersion }>();
-  const plan = versions.map((version, index) => {
-    const outcome = laterWins(
-      version,
-      winners.get(version.id)?.version ?? local.get(version.id),
-      fileTombstones,
-    );
-    if (outcome !== "skipped") winners.set(version.id, { index, version });
-    return { version, outcome };
-  });
+  // copy of the same note that won before it. Only copies of the same note bear on each other, so
+  // each note's copies are put in that order among themselves. `winners` holds each note's last
+  // winning copy, the one the note ends as.
+  const outcomes: { version: NoteVersion; outcome: Taken }[] = [];
+  const winners = new Map<string, NoteVersion>();
+  let planned = 0;
+  for (const [id, ofNote] of copies) {
+    if (ofNote.length > 1) ofNote.sort(compareForMerge);
+    for (const version of ofNote) {
+      const outcome = laterWins(version, winners.get(id) ?? local.get(id), fileTombstones);
+      if (outcome !== "skipped") winners.set(id, version);
+      outcomes.push({ version, outcome });
+    }
+    // A hundred thousand notes take longer than a frame: the page draws in between.
+    if (++planned % PLANNED_BETWEEN_FRAMES === 0) await nextTask();
+  }
 
   // Only the tree that the winning copies make together counts. A refused winner takes the copies it
   // won over along with it, so the note stays as it is here.
   const outsideTree = placedOutsideTree(
-    new Map([...winners].map(([id, { version }]) => [id, version.parentId])),
+    new Map([...winners].map(([id, version]) => [id, version.parentId])),
     (id) => local.isProject(id),
   );
 
-  // Only the last winning copy of a note is written: the one the note ends as.
   const written: number[] = [];
-  for (const [index, { version, outcome }] of plan.entries()) {
+  for (const { version, outcome } of outcomes) {
     if (outcome !== "skipped" && outsideTree.has(version.id)) {
       countRefusal("outsideTree");
       continue;
     }
     summary[outcome] += 1;
-    if (winners.get(version.id)?.index === index) written.push(version.ordinal);
+    if (winners.get(version.id) === version) written.push(version.ordinal);
   }
   writes.add(tx.applyMergeStaging(written));
   await writes.finish();
@@ -217,18 +231,18 @@ function laterWins(
   return note.updatedAt > current.updatedAt ? "updated" : "skipped";
 }
 
-// Locale-aware as the merge's order asks; for canonical lower-case UUIDs it equals code order.
-let parentCollator: Intl.Collator | null = null;
-
 /**
- * Projects before details, so a new project exists before its details are inserted (the database
- * checks `parent_id`); siblings by `sortOrder`. Array.prototype.sort is stable, so ties keep file order.
+ * The merge's order, which decides which of several copies of a note is compared first: projects
+ * before details, siblings by `sortOrder`, details grouped by parent. Array.prototype.sort is stable,
+ * so ties keep file order. Parents are compared by code: the order asked for is the locale's, and for
+ * the canonical lower-case identifiers that every copy taken has (exchange-records.ts) the two are
+ * one, while a collator takes long enough over a hundred thousand notes to hold the page up.
  */
 function compareForMerge(a: NoteVersion, b: NoteVersion): number {
   if (a.parentId === b.parentId) return a.sortOrder - b.sortOrder;
   if (a.parentId === null) return -1;
   if (b.parentId === null) return 1;
-  return (parentCollator ??= new Intl.Collator()).compare(a.parentId, b.parentId);
+  return a.parentId < b.parentId ? -1 : 1;
 }
 
 interface LocalNote {

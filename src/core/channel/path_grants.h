@@ -1,5 +1,5 @@
 // PathGrants: the paths the user chose in a native dialog in this run, which are the only paths the
-// four file commands may open. A script that finds its way into the page can then reach no file
+// file commands may open. A script that finds its way into the page can then reach no file
 // the user did not pick for that very purpose.
 // - An open dialog's answer grants reading each chosen file (read_text_file, import_database); a
 //   save dialog's answer grants writing the chosen path (write_text_file, export_database). A

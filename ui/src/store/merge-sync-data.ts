@@ -68,7 +68,7 @@ type NoteVersion = Pick<Note, "id" | "parentId" | "sortOrder" | "updatedAt"> & {
 };
 
 /** Writes of the merge on their way at most, each carrying a few hundred records. */
-const WRITES_ON_THEIR_WAY = 4;
+const WRITES_ON_THEIR_WAY = 8;
 
 /** Notes whose copies are decided before the page may draw again. */
 const PLANNED_BETWEEN_FRAMES = 20_000;

@@ -317,7 +317,7 @@ TEST_F(FileCommandGrants, AWriteInPartsBegunAgainAfterANewDialogDropsTheFirstRun
   ASSERT_TRUE(call("write_text_file_part",
                    {{"destination", path}, {"contents", "drugi"}, {"offset", 0U}, {"last", true}}));
   // The first run's staged file went with it.
-  expected[path] = "drugi";
+  expected[utf8_from_path(home_.root() / "out.kelvo")] = "drugi";
   EXPECT_EQ(everything(), expected);
   EXPECT_EQ(call("write_text_file_part",
                  {{"destination", path}, {"contents", "x"}, {"offset", 8U}, {"last", true}})

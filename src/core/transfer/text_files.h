@@ -22,7 +22,7 @@ Result<std::string> read_text_file(const std::filesystem::path& source);
 Result<void> write_text_file(const std::filesystem::path& destination, std::string_view contents);
 
 // How much of a file one part carries at most.
-inline constexpr std::size_t kTextFilePartBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kTextFilePartBytes = std::size_t{1} << 18;
 
 struct TextFilePart {
   std::string text;    // whole characters only: a character cut by the part's end opens the next

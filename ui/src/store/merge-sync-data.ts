@@ -67,8 +67,11 @@ type NoteVersion = Pick<Note, "id" | "parentId" | "sortOrder" | "updatedAt"> & {
   ordinal: number;
 };
 
+/** Copies of notes staged by one statement: with bodies of a kilobyte, about a fifth of a megabyte. */
+const STAGED_PER_STATEMENT = 150;
+
 /** Writes of the merge on their way at most, each carrying a few hundred records. */
-const WRITES_ON_THEIR_WAY = 8;
+const WRITES_ON_THEIR_WAY = 4;
 
 /** Notes whose copies are decided before the page may draw again. */
 const PLANNED_BETWEEN_FRAMES = 20_000;
@@ -168,7 +171,7 @@ export async function mergeExchangeRecords(
         const earlier = copies.get(id);
         if (earlier === undefined) copies.set(id, [version]);
         else earlier.push(version);
-        if (stagingRun.push({ ordinal: version.ordinal, note: checked }) === ROWS_PER_STATEMENT) sendStaging();
+        if (stagingRun.push({ ordinal: version.ordinal, note: checked }) === STAGED_PER_STATEMENT) sendStaging();
       },
     },
     () => writes.drain(WRITES_ON_THEIR_WAY),

@@ -171,7 +171,8 @@ export async function mergeExchangeRecords(
         const earlier = copies.get(id);
         if (earlier === undefined) copies.set(id, [version]);
         else earlier.push(version);
-        if (stagingRun.push({ ordinal: version.ordinal, note: checked }) === STAGED_PER_STATEMENT) sendStaging();
+        if (stagingRun.push({ ordinal: version.ordinal, note: checked }) === STAGED_PER_STATEMENT)
+          sendStaging();
       },
     },
     () => writes.drain(WRITES_ON_THEIR_WAY),

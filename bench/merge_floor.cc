@@ -2,7 +2,7 @@
 // benchmark's exchange file into an empty database (10,000 note inserts and 1,000 tombstone
 // records), in one transaction with one prepared statement each, on a Kelvo database file (WAL,
 // foreign keys on). Prints the time in milliseconds. Usage: kelvo_merge_floor [projects] [details]
-// [tombstones]
+// [tombstones] [body bytes]
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -70,7 +70,7 @@ void step(sqlite3_stmt* statement, const char* what) {
   sqlite3_clear_bindings(statement);
 }
 
-Times merge_writes(sqlite3* db, int projects, int details, int tombstones) {
+Times merge_writes(sqlite3* db, int projects, int details, int tombstones, int body_bytes) {
   const auto prepare = [&](const char* sql) {
     sqlite3_stmt* statement = nullptr;
     check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK, "prepare");
@@ -78,7 +78,7 @@ Times merge_writes(sqlite3* db, int projects, int details, int tombstones) {
   };
   auto note = prepare(kInsertNote);
   auto tombstone = prepare(kRecordTombstone);
-  const std::string body(120, 'x');
+  const std::string body(static_cast<std::size_t>(body_bytes), 'x');
   const auto insert = [&](const std::string& id, const std::string* parent, int order) {
     bind_text(note.get(), 1, id);
     if (parent != nullptr) bind_text(note.get(), 2, *parent);
@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
   const int projects = argc > 1 ? std::stoi(argv[1]) : 1000;
   const int details = argc > 2 ? std::stoi(argv[2]) : 9;
   const int tombstones = argc > 3 ? std::stoi(argv[3]) : 1000;
+  const int body_bytes = argc > 4 ? std::stoi(argv[4]) : 120;
   char pattern[] = "/tmp/kelvo-merge-floor-XXXXXX";
   check(mkdtemp(pattern) != nullptr, "mkdtemp");
   const std::filesystem::path home = pattern;
@@ -134,11 +135,11 @@ int main(int argc, char** argv) {
     check(sqlite3_open(file.c_str(), &raw) == SQLITE_OK, "open");
     kelvo::SqliteDb db(raw);
     sqlite3_exec(db.get(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    const Times floor = merge_writes(db.get(), projects, details, tombstones);
+    const Times floor = merge_writes(db.get(), projects, details, tombstones, body_bytes);
     std::printf(
-        "SQLite floor, %d note inserts + %d tombstone records in one transaction: %.0f ms "
-        "(processor %.0f ms)\n",
-        projects * (details + 1), tombstones, floor.wall_ms, floor.cpu_ms);
+        "SQLite floor, %d note inserts (bodies of %d bytes) + %d tombstone records in one "
+        "transaction: %.0f ms (processor %.0f ms)\n",
+        projects * (details + 1), body_bytes, tombstones, floor.wall_ms, floor.cpu_ms);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench failed: %s\n", e.what());
     status = 1;

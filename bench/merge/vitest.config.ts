@@ -4,7 +4,8 @@
 export default {
   test: {
     root: new URL(".", import.meta.url).pathname,
-    include: ["merge.bench.ts"],
+    include: ["merge.bench.ts", "large-file.bench.ts"],
+    fileParallelism: false,
     environment: "node",
     testTimeout: 600_000,
     hookTimeout: 600_000,

@@ -1,7 +1,8 @@
-// The four file commands through the router reach only the paths the user chose in a dialog: each
+// The file commands through the router reach only the paths the user chose in a dialog: each
 // refusal (no dialog, the other dialog, a used-up grant, `..` and other spellings of other paths)
 // answers the one text and leaves every file as it was; the page's four flows work, as does
-// another spelling of the chosen path, which opens the chosen path and not the spelling.
+// another spelling of the chosen path, which opens the chosen path and not the spelling. A command
+// in parts uses its grant for one pass over the file, in order, and for nothing after it.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -11,6 +12,7 @@
 #include "core/base/path_text.h"
 #include "core/channel/host_router.h"
 #include "core/transfer/database_copy.h"
+#include "core/transfer/text_files.h"
 #include "support/param_name.h"
 #include "support/temp_home.h"
 #include "testhost/scripted_dialogs.h"
@@ -28,7 +30,17 @@ using testing::write_file;
 constexpr char kNotChosen[] = "Ten plik nie został wybrany w oknie dialogowym Kelvo.";
 
 // A dialog the user answers with a path, or a file command sent with a path.
-enum class Ask { open, open_folder, save, read, write, export_copy, import_copy };
+enum class Ask {
+  open,
+  open_folder,
+  save,
+  read,
+  write,
+  export_copy,
+  import_copy,
+  read_part,
+  write_part
+};
 
 struct Step {
   Ask ask;
@@ -77,6 +89,11 @@ class FileCommandGrants : public ::testing::Test {
         return call("export_database", {{"destination", path}});
       case Ask::import_copy:
         return call("import_database", {{"source", path}});
+      case Ask::read_part:
+        return call("read_text_file_part", {{"source", path}, {"offset", 0U}});
+      case Ask::write_part:
+        return call("write_text_file_part",
+                    {{"destination", path}, {"contents", "nadpisany"}, {"offset", 0U}});
     }
     return Error{"no such step"};
   }
@@ -188,7 +205,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"an_open_dialog_for_folders",
                               {{Ask::open_folder, "~/box/inside.kelvo"}},
                               {Ask::read, "~/box/inside.kelvo"}},
-                      Refusal{"an_empty_answer", {{Ask::save, ""}}, {Ask::write, ""}}),
+                      Refusal{"an_empty_answer", {{Ask::save, ""}}, {Ask::write, ""}},
+                      Refusal{"read_part_without_a_dialog", {}, {Ask::read_part, "~/chosen.kelvo"}},
+                      Refusal{
+                          "write_part_without_a_dialog", {}, {Ask::write_part, "~/new/out.kelvo"}},
+                      Refusal{"write_part_after_an_open_dialog",
+                              {{Ask::open, "~/chosen.kelvo"}},
+                              {Ask::write_part, "~/chosen.kelvo"}},
+                      Refusal{"read_part_after_a_save_dialog",
+                              {{Ask::save, "~/chosen.kelvo"}},
+                              {Ask::read_part, "~/chosen.kelvo"}},
+                      Refusal{"read_part_after_the_whole_read_used_the_grant",
+                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
+                              {Ask::read_part, "~/chosen.kelvo"}},
+                      Refusal{"a_second_pass_over_a_file_read_in_parts",
+                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read_part, "~/chosen.kelvo"}},
+                              {Ask::read_part, "~/chosen.kelvo"}},
+                      Refusal{"import_after_a_read_in_parts",
+                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read_part, "~/chosen.kelvo"}},
+                              {Ask::import_copy, "~/chosen.kelvo"}}),
     testing::ByName());
 
 TEST_F(FileCommandGrants, TheExchangeFlowsWriteAndReadTheChosenFiles) {
@@ -216,6 +251,78 @@ TEST_F(FileCommandGrants, AnOpenDialogOfSeveralFilesGrantsEach) {
   ASSERT_TRUE(call("plugin:dialog|open", {{"options", {{"multiple", true}}}}));
   EXPECT_EQ(result({Ask::read, "~/other.kelvo"}), "inny");
   EXPECT_EQ(result({Ask::read, "~/chosen.kelvo"}), "wybrany");
+}
+
+TEST_F(FileCommandGrants, AFileReadInPartsIsReadOnceInOrderAndThenNoMore) {
+  // Three parts of a megabyte and more, a Polish letter wherever they are cut.
+  std::string content;
+  while (content.size() < 2 * kTextFilePartBytes + 10) content += "zażółć ";
+  write_file(home_.root() / "big.kelvo", content);
+  const std::string path = at("~/big.kelvo");
+  result({Ask::open, "~/big.kelvo"});
+
+  std::string read;
+  std::uint64_t offset = 0;
+  for (bool end = false; !end;) {
+    const auto part = call("read_text_file_part", {{"source", path}, {"offset", offset}});
+    ASSERT_TRUE(part.ok()) << part.error();
+    read += part.value()["text"].get<std::string>();
+    end = part.value()["end"].get<bool>();
+    const std::uint64_t next = part.value()["next"].get<std::uint64_t>();
+    // Neither a part out of order nor a new pass reads on.
+    for (const std::uint64_t other : {std::uint64_t{0}, next + 1}) {
+      const auto refused = call("read_text_file_part", {{"source", path}, {"offset", other}});
+      EXPECT_EQ(refused.ok() ? "read" : refused.error(), kNotChosen) << other;
+    }
+    offset = next;
+  }
+  EXPECT_EQ(read, content);
+  const auto after_end = call("read_text_file_part", {{"source", path}, {"offset", offset}});
+  EXPECT_EQ(after_end.ok() ? "read" : after_end.error(), kNotChosen);
+}
+
+TEST_F(FileCommandGrants, AFileWrittenInPartsAppearsWholeWithItsLastPartOnly) {
+  write_file(home_.root() / "out.kelvo", "stary");
+  const std::string path = at("~/out.kelvo");
+  result({Ask::save, "~/out.kelvo"});
+  const auto part = [&](const std::string& contents, std::uint64_t offset, bool last) {
+    return call(
+        "write_text_file_part",
+        {{"destination", path}, {"contents", contents}, {"offset", offset}, {"last", last}});
+  };
+  const auto first = part("{\"a\": \"ż", 0, false);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_EQ(first.value(), 9);
+  EXPECT_EQ(read_file(home_.root() / "out.kelvo"), "stary");
+  EXPECT_EQ(part("x", 0, true).error(), kNotChosen);
+  EXPECT_EQ(part("x", 3, true).error(), kNotChosen);
+  const auto last = part("ł\"}", 9, true);
+  ASSERT_TRUE(last.ok()) << last.error();
+  EXPECT_EQ(last.value(), 13);
+  EXPECT_EQ(read_file(home_.root() / "out.kelvo"), "{\"a\": \"żł\"}");
+  // The run is over: neither a further part nor a new one writes.
+  const auto files = everything();
+  EXPECT_EQ(part("x", 13, true).error(), kNotChosen);
+  EXPECT_EQ(part("x", 0, true).error(), kNotChosen);
+  EXPECT_EQ(everything(), files);
+}
+
+TEST_F(FileCommandGrants, AWriteInPartsBegunAgainAfterANewDialogDropsTheFirstRun) {
+  const std::string path = at("~/out.kelvo");
+  auto expected = everything();
+  result({Ask::save, "~/out.kelvo"});
+  ASSERT_TRUE(call("write_text_file_part",
+                   {{"destination", path}, {"contents", "pierwszy"}, {"offset", 0U}}));
+  result({Ask::save, "~/out.kelvo"});
+  ASSERT_TRUE(call("write_text_file_part",
+                   {{"destination", path}, {"contents", "drugi"}, {"offset", 0U}, {"last", true}}));
+  // The first run's staged file went with it.
+  expected[utf8_from_path(home_.root() / "out.kelvo")] = "drugi";
+  EXPECT_EQ(everything(), expected);
+  EXPECT_EQ(call("write_text_file_part",
+                 {{"destination", path}, {"contents", "x"}, {"offset", 8U}, {"last", true}})
+                .error(),
+            kNotChosen);
 }
 
 // What opens is the chosen name, whatever the command's spelling of it, and not what its spelling

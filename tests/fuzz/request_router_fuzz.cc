@@ -72,8 +72,10 @@ kelvo::Result<kelvo::Json> route(Host& host, kelvo::HostRequest request) {
 
 // The dialog that grants `request` its path, as the page's flows ask it, answered with that path.
 void grant_path(Host& host, const kelvo::HostRequest& request) {
-  const bool reads = request.name == "read_text_file" || request.name == "import_database";
-  const bool writes = request.name == "write_text_file" || request.name == "export_database";
+  const bool reads = request.name == "read_text_file" || request.name == "read_text_file_part" ||
+                     request.name == "import_database";
+  const bool writes = request.name == "write_text_file" || request.name == "write_text_file_part" ||
+                      request.name == "export_database";
   const auto path = request.args.find(reads ? "source" : "destination");
   if (!(reads || writes) || path == request.args.end() || !path->is_string()) return;
   host.dialogs.queue_answers(json::array({*path}));

@@ -1,10 +1,19 @@
-// The four host commands (read_text_file, write_text_file, export_database, import_database): the
-// readers of their arguments and their handlers, for the request table. They run on workers
+// The host's file commands (read_text_file, write_text_file, export_database, import_database, and
+// read_text_file_part and write_text_file_part, which carry a text file in parts): the readers of
+// their arguments and their handlers, for the request table. They run on workers
 // (request_table.cc says which), to completion. Each opens only a path the user chose for it in a
-// dialog, and uses up that grant (path_grants.h); without one it touches nothing and answers the
-// grants' refusal.
+// dialog, and uses up that grant (path_grants.h; a command in parts with its last part); without
+// one it touches nothing and answers the grants' refusal.
+//
+// read_text_file_part {source, offset}: the part of the file from byte `offset` on, as
+//   {"text", "next", "end"}: whole characters only, `next` the offset of the part after it, `end`
+//   true for the last. The first part has offset 0; each further one the `next` of the one before.
+// write_text_file_part {destination, contents, offset, last}: appends `contents` to the file
+//   staged for the destination at byte `offset` (0 for the first part, then each answer's number,
+//   the bytes written so far); the part with `last` true puts the file in place and ends the run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/base/json.h"
@@ -20,6 +29,16 @@ struct TextToWrite {
   std::string destination;
   std::string contents;
 };
+struct SourcePart {
+  std::string source;
+  std::uint64_t offset;
+};
+struct TextPartToWrite {
+  std::string destination;
+  std::string contents;
+  std::uint64_t offset;
+  bool last;
+};
 struct DestinationFile {
   std::string destination;
 };
@@ -27,9 +46,14 @@ struct DestinationFile {
 SourceFile read_source(RequestArgs& args);
 TextToWrite read_text_to_write(RequestArgs& args);
 DestinationFile read_destination(RequestArgs& args);
+SourcePart read_source_part(RequestArgs& args);
+TextPartToWrite read_text_part_to_write(RequestArgs& args);
 
 Result<Json> handle_read_text_file(const RequestServices& services, const SourceFile& args);
 Result<Json> handle_write_text_file(const RequestServices& services, const TextToWrite& args);
+Result<Json> handle_read_text_file_part(const RequestServices& services, const SourcePart& args);
+Result<Json> handle_write_text_file_part(const RequestServices& services,
+                                         const TextPartToWrite& args);
 Result<Json> handle_export_database(const RequestServices& services, const DestinationFile& args);
 // The backup's path, or null when there was no database to back up.
 Result<Json> handle_import_database(const RequestServices& services, const SourceFile& args);

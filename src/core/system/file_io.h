@@ -4,6 +4,7 @@
 // the system's own message for its code). Stateless; any thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Creates or truncates the file and writes all of `contents`, repeating interrupted writes.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents);
+
+// Up to `max_bytes` of the file from byte `offset` on: fewer only where the file ends.
+Result<std::string> read_file_part(const std::filesystem::path& path, std::uint64_t offset,
+                                   std::size_t max_bytes);
+
+// Writes all of `contents` at the end of the existing file, repeating interrupted writes.
+Result<void> append_to_file(const std::filesystem::path& path, std::string_view contents);
 
 // Makes `folder` and every missing folder above it; fails with the system's error text.
 Result<void> make_folders(const std::filesystem::path& folder);

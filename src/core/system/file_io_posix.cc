@@ -36,6 +36,36 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
   return {};
 }
 
+Result<std::string> read_file_part(const std::filesystem::path& path, std::uint64_t offset,
+                                   std::size_t max_bytes) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) return Error{errno_text(errno)};
+  std::string part(max_bytes, '\0');
+  std::size_t filled = 0;
+  while (filled < max_bytes) {
+    const ssize_t n = ::pread(file.get(), part.data() + filled, max_bytes - filled,
+                              static_cast<off_t>(offset + filled));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error{errno_text(errno)};
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  part.resize(filled);
+  return part;
+}
+
+Result<void> append_to_file(const std::filesystem::path& path, std::string_view contents) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+  if (!file.valid()) return Error{errno_text(errno)};
+  while (!contents.empty()) {
+    const ssize_t n = ::write(file.get(), contents.data(), contents.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Error{errno_text(errno)};
+    contents.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
 Result<void> make_folders(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -82,6 +82,46 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
   return {};
 }
 
+Result<std::string> read_file_part(const std::filesystem::path& path, std::uint64_t offset,
+                                   std::size_t max_bytes) {
+  FileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Error{windows_error_text(::GetLastError())};
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) {
+    return Error{windows_error_text(::GetLastError())};
+  }
+  std::string part(max_bytes, '\0');
+  std::size_t filled = 0;
+  while (filled < max_bytes) {
+    DWORD n = 0;
+    if (!::ReadFile(file.get(), part.data() + filled, chunk_size(max_bytes - filled), &n,
+                    nullptr)) {
+      if (::GetLastError() == ERROR_BROKEN_PIPE) break;
+      return Error{windows_error_text(::GetLastError())};
+    }
+    if (n == 0) break;
+    filled += n;
+  }
+  part.resize(filled);
+  return part;
+}
+
+Result<void> append_to_file(const std::filesystem::path& path, std::string_view contents) {
+  FileHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Error{windows_error_text(::GetLastError())};
+  while (!contents.empty()) {
+    DWORD n = 0;
+    if (!::WriteFile(file.get(), contents.data(), chunk_size(contents.size()), &n, nullptr)) {
+      return Error{windows_error_text(::GetLastError())};
+    }
+    contents.remove_prefix(n);
+  }
+  return {};
+}
+
 Result<void> make_folders(const std::filesystem::path& folder) {
   // Below a drive letter that names no drive, libstdc++ climbs past the root and reports a name
   // too long; Windows' own answer for the root says what is wrong.

@@ -4,7 +4,7 @@ import path from "node:path";
 import { describe, expect, test } from "vitest";
 
 import type { ArchivedNote, Note, Tombstone } from "./records";
-import { buildExchangeFile, serializeExchangeFile } from "./exchange-file";
+import { buildExchangeFile, ExchangeFileText, serializeExchangeFile } from "./exchange-file";
 import { DAMAGED_FILE, parseExchangeFile, UNSUPPORTED_FILE } from "./parse-exchange-file";
 
 const fixture = (name: string) => readFileSync(path.join(import.meta.dirname, "fixtures", name));
@@ -56,6 +56,27 @@ describe("the exchange file as written", () => {
   test("writes empty arrays as [] directly after their keys", () => {
     const text = serializeExchangeFile(buildExchangeFile([], [], EXPORTED_AT));
     expect(bytesOf(text)).toEqual(fixture("empty-exchange-file.kelvo"));
+  });
+
+  test.each([
+    ["no notes", 0, 1],
+    ["one run of notes", 2, 5],
+    ["a note to a run, a run with none between", 2, 1],
+  ])("in parts with %s, is the same text byte for byte", (_, count, runLength) => {
+    const notes = [
+      project,
+      detail,
+      { ...detail, id: "d3a1f0c2-5b6d-4f7e-8a9b-0c1d2e3f4a5c", body: 'a\nb\t\u0001 "ż"' },
+    ].slice(0, count);
+    const text = new ExchangeFileText(EXPORTED_AT);
+    const parts = [text.head()];
+    for (let at = 0; at < notes.length; at += runLength)
+      parts.push(text.notes(notes.slice(at, at + runLength)));
+    parts.push(text.notes([]), text.tail(count === 0 ? [] : [tombstone, tombstone]));
+    const whole = serializeExchangeFile(
+      buildExchangeFile(notes, count === 0 ? [] : [tombstone, tombstone], EXPORTED_AT),
+    );
+    expect(parts.join("")).toBe(whole);
   });
 
   test("reads back exactly the records it was built from", () => {

@@ -3,23 +3,45 @@
 // record that is not of the kinds an export writes, that carries a time more than a day ahead, or whose
 // note would end outside the two-level tree is refused and counted, and changes nothing here.
 //
-// It runs inside the caller's transaction. The local notes are read once and followed in memory, so
-// every decision is the one a lookup per record would make at that point of the merge. The writes are
-// sent without waiting for each answer: the bridge runs one identity's requests strictly in arrival
-// order, so they apply in the order sent, and one that fails makes the whole merge fail, which the
-// caller's transaction rolls back. Should the database end the transaction itself at a failure (a
-// full disk), the bridge refuses the writes still on their way until that ROLLBACK. Runs of new notes
-// and all tombstone records go as multi-row statements; as every parent is in place before its
-// details go out, they end exactly as their rows would one by one.
+// It runs inside the caller's transaction, over the file's records as they are read, so that a file
+// of hundreds of megabytes is never held whole. Each deletion record is decided as it comes: whether
+// it deletes a local note depends only on the local notes and the deletions before it. A note's copy
+// cannot be decided before the whole file is read (a later copy of the same note, a deletion record
+// after it, or where its parent ends up may decide it), so each valid copy goes into a staging table
+// of the connection, and only what the decision needs (identifier, parent, number, time) stays here;
+// once the file is read, one statement moves the winning copies from there into `notes`. The local
+// notes are read once and followed in memory, so every decision is the one a lookup per record would
+// make at that point of the merge. The writes are sent without waiting for each answer (at most a few
+// at a time, so that the host holds no more of the file than that): the bridge runs one identity's
+// requests strictly in arrival order, so they apply in the order sent, and one that fails makes the
+// whole merge fail, which the caller's transaction rolls back, staging table and all. Should the
+// database end the transaction itself at a failure (a full disk), the bridge refuses the writes still
+// on their way until that ROLLBACK.
+import type { ExchangeRecordSink } from "./exchange-file-reader";
 import { checkNote, checkTombstone, latestAcceptedTime, type Refusal } from "./exchange-records";
 import { placedOutsideTree } from "./merge-sync-data-tree";
 import { ROWS_PER_STATEMENT, type NoteSession } from "./note-session";
 import { isProject, type Note, type Tombstone } from "./records";
 
-/** What the merge receives of a file: its two arrays, whose elements it checks one by one. */
+/** What the merge receives of a file held whole: its two arrays, whose elements it checks one by one. */
 export interface SyncData {
   notes: readonly unknown[];
   tombstones: readonly unknown[];
+}
+
+/**
+ * The records of a file, handed to `sink` in file order. Between parts the source awaits `drain`,
+ * which lets the merge's writes go out and fails when one of them has failed.
+ */
+export type ExchangeRecords = (sink: ExchangeRecordSink, drain: () => Promise<void>) => Promise<void>;
+
+/** The records of a file held whole. */
+export function recordsOf(data: SyncData): ExchangeRecords {
+  return (sink) => {
+    for (const element of data.tombstones) sink.tombstone(element);
+    for (const element of data.notes) sink.note(element);
+    return Promise.resolve();
+  };
 }
 
 export interface MergeSummary {
@@ -33,20 +55,48 @@ export interface MergeSummary {
   refusals: Record<Refusal, number>;
 }
 
-/** Records of the file merged so far (each note, each deletion record) of all of them. */
+/** Records of the file merged so far (each note, each deletion record) of all of them read so far. */
 export type MergeProgress = (done: number, total: number) => void;
 
 /** What the later-wins rule makes of a copy of a note. */
 type Taken = "added" | "updated" | "skipped";
 
-/**
- * Merges `data` through `tx`, whose transaction the caller holds and rolls back on failure. A record
- * counts as done for `onProgress` once its write has answered, or at once when it needs none. `now` is
- * the clock that the records' times must not pass by more than a day.
- */
-export async function mergeSyncData(
+/** What the merge keeps of a valid copy of a note while the file is read. */
+type NoteVersion = Pick<Note, "id" | "parentId" | "sortOrder" | "updatedAt"> & {
+  /** The copy's row in the staging table. */
+  ordinal: number;
+};
+
+/** Copies of notes staged by one statement: with bodies of a kilobyte, about a fifth of a megabyte. */
+const STAGED_PER_STATEMENT = 150;
+
+/** Writes of the merge on their way at most, each carrying a few hundred records. */
+const WRITES_ON_THEIR_WAY = 4;
+
+/** Notes whose copies are decided before the page may draw again. */
+const PLANNED_BETWEEN_FRAMES = 20_000;
+
+/** A moment for the page's other work (drawing among it) before going on. */
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/** Merges a file held whole; see mergeExchangeRecords. */
+export function mergeSyncData(
   tx: NoteSession,
   data: SyncData,
+  onProgress?: MergeProgress,
+  now?: Date,
+): Promise<MergeSummary> {
+  return mergeExchangeRecords(tx, recordsOf(data), onProgress, now);
+}
+
+/**
+ * Merges the file's `records` through `tx`, whose transaction the caller holds and rolls back on
+ * failure. A record counts as done for `onProgress` once its write has answered, or at once when it
+ * needs none. `now` is the clock that the records' times must not pass by more than a day.
+ */
+export async function mergeExchangeRecords(
+  tx: NoteSession,
+  records: ExchangeRecords,
   onProgress: MergeProgress = () => undefined,
   now: Date = new Date(),
 ): Promise<MergeSummary> {
@@ -59,91 +109,112 @@ export async function mergeSyncData(
     refusals: { badFields: 0, outsideTree: 0, fromFuture: 0 },
   };
   const local = new LocalNotes(await tx.listNoteVersions());
-  const total = data.tombstones.length + data.notes.length;
+  await tx.startMergeStaging();
+  let total = 0;
   let done = 0;
-  const advance = (records: number) => {
-    done += records;
+  const advance = (count: number) => {
+    done += count;
     onProgress(done, total);
   };
-  const refuse = (refusal: Refusal) => {
+  const countRefusal = (refusal: Refusal) => {
     summary.refused += 1;
     summary.refusals[refusal] += 1;
-    advance(1);
   };
   const writes = new PipelinedWrites(advance);
   const latest = latestAcceptedTime(now);
 
-  const tombstones: Tombstone[] = [];
-  for (const element of data.tombstones) {
-    const checked = checkTombstone(element, latest);
-    if (typeof checked === "string") refuse(checked);
-    else tombstones.push(checked);
-  }
   const fileTombstones = new Map<string, Tombstone>();
-  for (const tombstone of tombstones) fileTombstones.set(tombstone.noteId, tombstone);
+  // The valid copies of each note in file order; nearly always one.
+  const copies = new Map<string, NoteVersion[]>();
+  let ordinals = 0;
+  // Records wait here to go out together, up to a statement's worth.
+  const tombstoneRun: Tombstone[] = [];
+  const stagingRun: { ordinal: number; note: Note }[] = [];
+  const sendTombstones = () => {
+    const run = tombstoneRun.splice(0);
+    if (run.length > 0) writes.add(tx.recordTombstones(run), run.length);
+  };
+  const sendStaging = () => {
+    const run = stagingRun.splice(0);
+    if (run.length > 0) writes.add(tx.stageMergeNotes(run), run.length);
+  };
 
-  // The records do not touch `notes`, so sending them ahead of the deletions changes nothing.
-  writes.add(tx.recordTombstones(tombstones), tombstones.length);
-  for (const tombstone of tombstones) {
-    const note = local.get(tombstone.noteId);
-    if (note === undefined || !(tombstone.deletedAt > note.updatedAt)) continue;
-    writes.add(tx.deleteWithDetails({ id: tombstone.noteId, parentId: note.parentId }));
-    local.deleteWithDescendants(tombstone.noteId);
-    summary.deleted += 1;
-  }
-
-  const notes: Note[] = [];
-  for (const element of data.notes) {
-    const checked = checkNote(element, latest);
-    if (typeof checked === "string") refuse(checked);
-    else notes.push(checked);
-  }
-  notes.sort(compareForMerge);
+  await records(
+    {
+      tombstone(element) {
+        total += 1;
+        const checked = checkTombstone(element, latest);
+        if (typeof checked === "string") {
+          countRefusal(checked);
+          advance(1);
+          return;
+        }
+        fileTombstones.set(checked.noteId, checked);
+        // The records do not touch `notes`, so sending them apart from the deletions changes nothing.
+        if (tombstoneRun.push(checked) === ROWS_PER_STATEMENT) sendTombstones();
+        const note = local.get(checked.noteId);
+        if (note === undefined || !(checked.deletedAt > note.updatedAt)) return;
+        writes.add(tx.deleteWithDetails({ id: checked.noteId, parentId: note.parentId }));
+        local.deleteWithDescendants(checked.noteId);
+        summary.deleted += 1;
+      },
+      note(element) {
+        total += 1;
+        const checked = checkNote(element, latest);
+        if (typeof checked === "string") {
+          countRefusal(checked);
+          advance(1);
+          return;
+        }
+        const { id, parentId, sortOrder, updatedAt } = checked;
+        const version = { id, parentId, sortOrder, updatedAt, ordinal: ordinals++ };
+        const earlier = copies.get(id);
+        if (earlier === undefined) copies.set(id, [version]);
+        else earlier.push(version);
+        if (stagingRun.push({ ordinal: version.ordinal, note: checked }) === STAGED_PER_STATEMENT)
+          sendStaging();
+      },
+    },
+    () => writes.drain(WRITES_ON_THEIR_WAY),
+  );
+  sendTombstones();
+  sendStaging();
 
   // The later copy wins, in the merge's order: each copy is compared with the local note or with the
-  // copy of the same note that won before it. `winners` holds the last winning copy of each note.
-  const winners = new Map<string, { index: number; note: Note }>();
-  const plan = notes.map((note, index) => {
-    const outcome = laterWins(note, winners.get(note.id)?.note ?? local.get(note.id), fileTombstones);
-    if (outcome !== "skipped") winners.set(note.id, { index, note });
-    return { note, outcome };
-  });
+  // copy of the same note that won before it. Only copies of the same note bear on each other, so
+  // each note's copies are put in that order among themselves. `winners` holds each note's last
+  // winning copy, the one the note ends as.
+  const outcomes: { version: NoteVersion; outcome: Taken }[] = [];
+  const winners = new Map<string, NoteVersion>();
+  let planned = 0;
+  for (const [id, ofNote] of copies) {
+    if (ofNote.length > 1) ofNote.sort(compareForMerge);
+    for (const version of ofNote) {
+      const outcome = laterWins(version, winners.get(id) ?? local.get(id), fileTombstones);
+      if (outcome !== "skipped") winners.set(id, version);
+      outcomes.push({ version, outcome });
+    }
+    // A hundred thousand notes take longer than a frame: the page draws in between.
+    if (++planned % PLANNED_BETWEEN_FRAMES === 0) await nextTask();
+  }
 
   // Only the tree that the winning copies make together counts. A refused winner takes the copies it
   // won over along with it, so the note stays as it is here.
   const outsideTree = placedOutsideTree(
-    new Map([...winners].map(([id, { note }]) => [id, note.parentId])),
+    new Map([...winners].map(([id, version]) => [id, version.parentId])),
     (id) => local.isProject(id),
   );
 
-  // New notes wait here to go out together; anything else sent first sends them, to keep the order.
-  // Every parent is in place by then, here or sent before, since projects come before details.
-  const insertRun: Note[] = [];
-  const sendInsertRun = () => {
-    if (insertRun.length > 0) {
-      const run = insertRun.splice(0);
-      writes.add(tx.insertNotes(run), run.length);
-    }
-  };
-  for (const [index, { note, outcome }] of plan.entries()) {
-    if (outcome !== "skipped" && outsideTree.has(note.id)) {
-      refuse("outsideTree");
+  const written: number[] = [];
+  for (const { version, outcome } of outcomes) {
+    if (outcome !== "skipped" && outsideTree.has(version.id)) {
+      countRefusal("outsideTree");
       continue;
     }
     summary[outcome] += 1;
-    // Only the last winning copy of a note is written: the one the note ends as.
-    if (winners.get(note.id)?.index !== index) {
-      advance(1);
-    } else if (local.get(note.id) === undefined) {
-      insertRun.push(note);
-      if (insertRun.length === ROWS_PER_STATEMENT) sendInsertRun();
-    } else {
-      sendInsertRun();
-      writes.add(tx.replaceNote(note), 1);
-    }
+    if (winners.get(version.id) === version) written.push(version.ordinal);
   }
-
-  sendInsertRun();
+  writes.add(tx.applyMergeStaging(written));
   await writes.finish();
   return summary;
 }
@@ -154,7 +225,7 @@ export async function mergeSyncData(
  * the current one only when it is strictly newer: equal times keep what is there.
  */
 function laterWins(
-  note: Note,
+  note: Pick<Note, "id" | "updatedAt">,
   current: LocalNote | undefined,
   fileTombstones: ReadonlyMap<string, Tombstone>,
 ): Taken {
@@ -164,18 +235,18 @@ function laterWins(
   return note.updatedAt > current.updatedAt ? "updated" : "skipped";
 }
 
-// Locale-aware as the merge's order asks; for canonical lower-case UUIDs it equals code order.
-let parentCollator: Intl.Collator | null = null;
-
 /**
- * Projects before details, so a new project exists before its details are inserted (the database
- * checks `parent_id`); siblings by `sortOrder`. Array.prototype.sort is stable, so ties keep file order.
+ * The merge's order, which decides which of several copies of a note is compared first: projects
+ * before details, siblings by `sortOrder`, details grouped by parent. Array.prototype.sort is stable,
+ * so ties keep file order. Parents are compared by code: the order asked for is the locale's, and for
+ * the canonical lower-case identifiers that every copy taken has (exchange-records.ts) the two are
+ * one, while a collator takes long enough over a hundred thousand notes to hold the page up.
  */
-function compareForMerge(a: Note, b: Note): number {
+function compareForMerge(a: NoteVersion, b: NoteVersion): number {
   if (a.parentId === b.parentId) return a.sortOrder - b.sortOrder;
   if (a.parentId === null) return -1;
   if (b.parentId === null) return 1;
-  return (parentCollator ??= new Intl.Collator()).compare(a.parentId, b.parentId);
+  return a.parentId < b.parentId ? -1 : 1;
 }
 
 interface LocalNote {
@@ -245,8 +316,20 @@ class PipelinedWrites {
     );
   }
 
+  /**
+   * Waits until at most `pending` writes are still on their way (the bridge answers them in the
+   * order sent), and fails as `finish` does when one of those answered has failed.
+   */
+  async drain(pending: number): Promise<void> {
+    await this.failureAmong(this.outcomes.slice(0, Math.max(0, this.outcomes.length - pending)));
+  }
+
   async finish(): Promise<void> {
-    const failed = (await Promise.all(this.outcomes)).find((outcome) => outcome !== undefined);
+    await this.failureAmong(this.outcomes);
+  }
+
+  private async failureAmong(outcomes: Promise<{ failure: unknown } | undefined>[]): Promise<void> {
+    const failed = (await Promise.all(outcomes)).find((outcome) => outcome !== undefined);
     if (failed !== undefined) throw failed.failure;
   }
 }

@@ -5,7 +5,14 @@
 // and hands each in turn a NoteSession on the connection, and the operation makes all of its calls,
 // a transaction's among them, through that session. A call on the repository itself from inside an
 // operation would queue behind that operation and never run.
-import { mergeSyncData, type MergeProgress, type MergeSummary, type SyncData } from "./merge-sync-data";
+import {
+  mergeExchangeRecords,
+  mergeSyncData,
+  type ExchangeRecords,
+  type MergeProgress,
+  type MergeSummary,
+  type SyncData,
+} from "./merge-sync-data";
 import { NoteSession, type ChangeMark } from "./note-session";
 import { OperationQueue } from "./operation-queue";
 import type { ListEntry } from "./records";
@@ -57,9 +64,16 @@ export class NoteRepository {
     });
   }
 
-  /** Merges an exchange file's records in one transaction that no other operation runs inside. */
+  /** Merges an exchange file held whole in one transaction that no other operation runs inside. */
   mergeSyncData(data: SyncData, onProgress?: MergeProgress): Promise<MergeSummary> {
     return this.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data, onProgress)));
+  }
+
+  /** Merges an exchange file as its records are read, in one transaction as mergeSyncData does. */
+  mergeExchangeRecords(records: ExchangeRecords, onProgress?: MergeProgress): Promise<MergeSummary> {
+    return this.exclusive((session) =>
+      session.runInTransaction((tx) => mergeExchangeRecords(tx, records, onProgress)),
+    );
   }
 }
 

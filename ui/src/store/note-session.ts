@@ -149,6 +149,27 @@ export class NoteSession {
     }
   }
 
+  /**
+   * Runs `work` inside a read transaction ("BEGIN" … "COMMIT"): every statement of it sees the database
+   * as it stood at the first one, whatever other connections commit meanwhile, and nobody is kept from
+   * writing. A failure of the work is passed on after "ROLLBACK".
+   */
+  async readConsistently<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
+    if (this.inTransaction) return work(this);
+    await this.db.execute("BEGIN");
+    this.inTransaction = true;
+    try {
+      const result = await work(this);
+      await this.db.execute("COMMIT");
+      return result;
+    } catch (failure) {
+      await this.db.execute("ROLLBACK");
+      throw failure;
+    } finally {
+      this.inTransaction = false;
+    }
+  }
+
   async nextSortOrder(parentId: string | null): Promise<number> {
     const rows =
       parentId === null
@@ -165,6 +186,23 @@ export class NoteSession {
       "SELECT * FROM notes ORDER BY parent_id ASC, sort_order ASC, created_at ASC",
     );
     return rows.map(rowToNote);
+  }
+
+  /** The identifiers of every note in the order of listAllForSync, to read the notes a few at a time. */
+  async listIdsForSync(): Promise<string[]> {
+    const rows = await this.db.select(
+      "SELECT id FROM notes ORDER BY parent_id ASC, sort_order ASC, created_at ASC",
+    );
+    return rows.map((row) => row.id as string);
+  }
+
+  /** The notes with the given identifiers, in the order of `ids`; identifiers of no note are left out. */
+  async getNotes(ids: readonly string[]): Promise<Note[]> {
+    const rows = await this.db.select("SELECT * FROM notes WHERE id IN (SELECT value FROM json_each(?))", [
+      JSON.stringify(ids),
+    ]);
+    const byId = new Map(rows.map((row) => [row.id as string, rowToNote(row)]));
+    return ids.flatMap((id) => byId.get(id) ?? []);
   }
 
   /** Each note's identifier, parent and last change: what a merge compares, without the texts. */
@@ -269,22 +307,11 @@ export class NoteSession {
     await this.insertNotes([note]);
   }
 
-  /**
-   * Stores whole notes as new rows with one statement, in list order; how a merge adds notes from
-   * another installation. The database checks each `parent_id` when the statement ends.
-   */
+  /** Stores whole notes as new rows with one statement, in list order. */
   async insertNotes(notes: readonly Note[]): Promise<void> {
     await this.db.execute(
       `INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES ${rowPlaceholders(notes.length, 10)}`,
       notes.flatMap((note) => [note.id, ...columnsAfterId(note)]),
-    );
-  }
-
-  /** Overwrites every column of an existing note with another installation's copy, as a merge does. */
-  async replaceNote(note: Note): Promise<void> {
-    await this.db.execute(
-      "UPDATE notes SET parent_id = ?, title = ?, body = ?, sort_order = ?, status = ?, created_at = ?, updated_at = ?, completed_at = ?, archived_at = ? WHERE id = ?",
-      [...columnsAfterId(note), note.id],
     );
   }
 
@@ -327,6 +354,46 @@ export class NoteSession {
       await this.recordTombstones([...details, note].map(({ id }) => ({ noteId: id, deletedAt: t })));
       await this.deleteWithDetails(note);
     });
+  }
+
+  /**
+   * Opens the merge's staging table, where the copies of notes that a file holds wait until the merge
+   * knows which of them win. It is the connection's own (TEMP), so nothing of it reaches the file, and
+   * made inside the merge's transaction, so a rollback removes it too.
+   */
+  async startMergeStaging(): Promise<void> {
+    await this.db.execute("DROP TABLE IF EXISTS temp.merge_staging");
+    await this.db.execute(
+      "CREATE TEMP TABLE merge_staging (ordinal INTEGER PRIMARY KEY, id TEXT, parent_id TEXT, title TEXT, body TEXT, sort_order INTEGER, status TEXT, created_at TEXT, updated_at TEXT, completed_at TEXT, archived_at TEXT)",
+    );
+  }
+
+  /** Stages copies of notes under their ordinals, in one statement. */
+  async stageMergeNotes(copies: readonly { ordinal: number; note: Note }[]): Promise<void> {
+    await this.db.execute(
+      `INSERT INTO temp.merge_staging (ordinal, id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES ${rowPlaceholders(copies.length, 11)}`,
+      copies.flatMap(({ ordinal, note }) => [ordinal, note.id, ...columnsAfterId(note)]),
+    );
+  }
+
+  /**
+   * Writes the staged copies with the given ordinals into `notes` (a new note inserted, an existing one
+   * replaced in every column) in one statement, and drops the staging table. The database checks each
+   * parent at the statement's end, so the order of the rows does not matter.
+   */
+  async applyMergeStaging(ordinals: readonly number[]): Promise<void> {
+    const columns =
+      "parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at";
+    const updates = columns
+      .split(", ")
+      .map((column) => `${column} = excluded.${column}`)
+      .join(", ");
+    const applied = this.db.execute(
+      `INSERT INTO notes (id, ${columns}) SELECT id, ${columns} FROM temp.merge_staging WHERE ordinal IN (SELECT value FROM json_each(?)) ON CONFLICT(id) DO UPDATE SET ${updates}`,
+      [JSON.stringify(ordinals)],
+    );
+    const dropped = this.db.execute("DROP TABLE temp.merge_staging");
+    await Promise.all([applied, dropped]);
   }
 
   /**

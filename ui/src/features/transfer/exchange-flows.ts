@@ -1,15 +1,16 @@
 // The exchange-file flows of the header menu: export every note and deletion record to a file, and
 // import such a file by merging it into this database.
 import { reloadInterface } from "../../lib/reload-interface";
-import { callHost } from "../../lib/call-host";
 import { reportProgress, whileWorking } from "../../lib/pending-work";
 import { noteRepository, type NoteRepository } from "../../store/note-repository";
 import { nowTimestamp } from "../../lib/timestamps";
-import { buildExchangeFile, serializeExchangeFile } from "../../store/exchange-file";
+import { ExchangeFileText } from "../../store/exchange-file";
+import type { NoteSession } from "../../store/note-session";
+import type { Tombstone } from "../../store/records";
+import { readExchangeFile, writeInParts } from "../../store/exchange-file-parts";
 import { exchangeFileName } from "./file-names";
 import { formatMergeSummary } from "./format-merge-summary";
 import { chooseOpenFile, chooseSavePath, type FileFilter } from "./host-dialogs";
-import { parseExchangeFile } from "../../store/parse-exchange-file";
 import { runReported } from "./run-reported";
 
 const EXCHANGE_FILTER: FileFilter = { name: "Plik wymiany Kelvo", extensions: ["kelvo", "json"] };
@@ -27,13 +28,32 @@ export async function exportExchangeFile(repository: NoteRepository = noteReposi
     filters: [EXCHANGE_FILTER],
   });
   if (destination === null) return false;
-  const { notes, tombstones } = await repository.exclusive(async (session) => ({
-    notes: await session.listAllForSync(),
-    tombstones: await session.listTombstones(),
-  }));
-  const contents = serializeExchangeFile(buildExchangeFile(notes, tombstones, nowTimestamp()));
-  await callHost("write_text_file", { destination, contents });
+  // One snapshot of the database for the whole file, read a few hundred notes at a time.
+  await repository.exclusive((session) =>
+    session.readConsistently(async () => {
+      const ids = await session.listIdsForSync();
+      const tombstones = await session.listTombstones();
+      await writeInParts(destination, exchangeFileParts(session, ids, tombstones, nowTimestamp()));
+    }),
+  );
   return true;
+}
+
+/** Notes read and written at a time: about half a megabyte of file with bodies of a kilobyte. */
+const NOTES_PER_PART = 500;
+
+async function* exchangeFileParts(
+  session: NoteSession,
+  ids: readonly string[],
+  tombstones: readonly Tombstone[],
+  exportedAt: string,
+): AsyncGenerator<string> {
+  const text = new ExchangeFileText(exportedAt);
+  yield text.head();
+  for (let at = 0; at < ids.length; at += NOTES_PER_PART) {
+    yield text.notes(await session.getNotes(ids.slice(at, at + NOTES_PER_PART)));
+  }
+  yield text.tail(tombstones);
 }
 
 /** How far a merge has come, while it is slow. */
@@ -49,8 +69,7 @@ export async function importExchangeFile(
   if (source === null) return null;
   // Reading, parsing and merging count as one piece of work, so the note does not flicker between.
   return whileWorking(async () => {
-    const data = parseExchangeFile(await callHost<string>("read_text_file", { source }));
-    const summary = await repository.mergeSyncData(data, (done, total) =>
+    const summary = await repository.mergeExchangeRecords(readExchangeFile(source), (done, total) =>
       reportProgress(mergeProgressText(done, total)),
     );
     return formatMergeSummary(summary);

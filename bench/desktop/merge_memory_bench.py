@@ -1,0 +1,126 @@
+"""The merge of the 10,000 x 10 x 1 KB exchange file (110,000 notes, about 150 MB) in the real
+program, driven through WebKitWebDriver (kelvo-automation) as a user would: the menu's "Importuj i
+scal dane", the open dialog answered with the file (KELVO_AUTOMATION_DIALOG_ANSWERS), until every
+note is committed. Meanwhile the anonymous memory (and PSS) of the program and of its web process
+are sampled every 20 ms (process_memory.py); printed per round, then median (min-max), beside the
+file's size. Each round starts from an empty database.
+Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/desktop/merge_memory_bench.py
+       build/release/src/platform/gtk/kelvo-automation [rounds]"""
+
+import json
+import sqlite3
+import statistics
+import sys
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent.parent / "tests" / "desktop"))
+
+from desktop_support import TempHome, children_of, wait_until  # noqa: E402
+from process_memory import Usage, usage_by_role  # noqa: E402
+from webdriver_client import WebKitDriver  # noqa: E402
+
+PROJECTS, DETAILS, BODY = 10_000, 10, "x" * 1024
+STAMP = "2026-03-01T10:00:00.000Z"
+DB = "sqlite:kelvo.db"
+
+
+def note_id(kind, index):
+    return f"{kind}0000000-0000-4000-8000-{index:012d}"
+
+
+def write_exchange_file(path: Path):
+    def note(nid, parent, order):
+        return {"id": nid, "parentId": parent, "title": f"Tytuł {nid[24:]}", "body": BODY,
+                "sortOrder": order, "status": "active", "createdAt": STAMP, "updatedAt": STAMP,
+                "completedAt": None, "archivedAt": None}
+
+    with path.open("w", encoding="utf-8") as file:
+        file.write('{"app": "Kelvo", "schemaVersion": 1, "appVersion": "0.1.0", '
+                   f'"exportedAt": "{STAMP}", "notes": [')
+        first = True
+        for p in range(PROJECTS):
+            file.write(("" if first else ",") + json.dumps(note(note_id(1, p), None, p + 1),
+                                                            ensure_ascii=False))
+            first = False
+        for p in range(PROJECTS):
+            for d in range(DETAILS):
+                file.write("," + json.dumps(note(note_id(2, p * DETAILS + d), note_id(1, p), d + 1),
+                                            ensure_ascii=False))
+        file.write('], "tombstones": []}')
+
+
+def count_notes(database: Path) -> int:
+    with sqlite3.connect(f"file:{database}?mode=ro", uri=True) as db:
+        return db.execute("SELECT count(*) FROM notes").fetchone()[0]
+
+
+class PeakSampler(threading.Thread):
+    def __init__(self, root: int, program: int):
+        super().__init__(daemon=True)
+        self.root, self.program, self.stop = root, program, threading.Event()
+        self.peaks = {}
+
+    def run(self):
+        while not self.stop.is_set():
+            by_role = usage_by_role(self.root, self.program)
+            total = sum(u.anonymous_kib for role, u in by_role.items()
+                        if role in ("program", "web process"))
+            by_role["program + web process"] = Usage(pss_kib=0, anonymous_kib=total)
+            for role, usage in by_role.items():
+                if usage.anonymous_kib > self.peaks.get(role, (0, 0))[0]:
+                    self.peaks[role] = (usage.anonymous_kib, usage.pss_kib)
+            time.sleep(0.02)
+
+
+def main():
+    automation = sys.argv[1]
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    home = TempHome()
+    exchange = home.root / "wymiana.kelvo"
+    write_exchange_file(exchange)
+    size_mib = exchange.stat().st_size / 2**20
+    answers = home.root / "dialog-answers.json"
+    answers.write_text(json.dumps({"open": str(exchange)}))
+    driver = WebKitDriver(home.env(KELVO_AUTOMATION_DIALOG_ANSWERS=str(answers)))
+    session = driver.new_session(automation)
+    session.element("//button[normalize-space()='Dodaj nowy']", 90)
+    program = next(pid for pid in children_of(driver.process.pid)
+                   if Path(f"/proc/{pid}/exe").resolve() == Path(automation).resolve())
+    database = home.data_dir / "kelvo.db"
+    results = []
+    for round_ in range(rounds):
+        session.invoke("plugin:sql|execute", {"db": DB, "query": "DELETE FROM notes", "values": []})
+        session.reload(90)
+        session.element("//button[normalize-space()='Dodaj nowy']", 90)
+        before = usage_by_role(driver.process.pid, program)
+        sampler = PeakSampler(driver.process.pid, program)
+        sampler.start()
+        started = time.monotonic()
+        for button in ("//button[@aria-label='Menu']", "//button[normalize-space()='Importuj i scal dane']"):
+            session.click(session.element(button, 30))
+        if not wait_until(lambda: count_notes(database) == PROJECTS * (DETAILS + 1), 600, 0.05):
+            raise AssertionError("the merge did not finish")
+        seconds = time.monotonic() - started
+        sampler.stop.set()
+        sampler.join()
+        peaks = {role: (a / 1024, p / 1024) for role, (a, p) in sampler.peaks.items()}
+        base = {role: u.anonymous_kib / 1024 for role, u in before.items()}
+        results.append((seconds, peaks, base))
+        print(f"round {round_ + 1}: {seconds:.1f} s; peak anonymous (PSS) MiB: "
+              + ", ".join(f"{role} {a:.0f} ({p:.0f})" for role, (a, p) in sorted(peaks.items()))
+              + "; before the merge: "
+              + ", ".join(f"{role} {a:.0f}" for role, a in sorted(base.items())), flush=True)
+        time.sleep(3)  # the interface reloads with the merged notes
+    def spread(values):
+        return f"{statistics.median(values):.1f} ({min(values):.1f}-{max(values):.1f})"
+    totals = [peaks.get("program + web process", (0, 0))[0] for _, peaks, _ in results]
+    print(f"file {size_mib:.1f} MiB; merge {spread([s for s, _, _ in results])} s; peak anonymous of "
+          f"program + web process {spread(totals)} MiB = {spread([t / size_mib for t in totals])} x "
+          "the file")
+    driver.close()
+
+
+main()

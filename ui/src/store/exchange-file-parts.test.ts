@@ -1,0 +1,224 @@
+// The exchange file through the real host in parts: exported into a staged file and merged as it is
+// read, it gives what the file held whole gives; a file cut short, or one whose late part is broken,
+// fails and changes nothing, however much of it was merged before; Polish letters cut by a part's
+// end arrive whole.
+import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from "vitest";
+
+import { callHost } from "../lib/call-host";
+import { clearDatabase, openSession, rawExecute, snapshot } from "../../testing/store-fixtures";
+import { installTestHost } from "../../testing/install-test-host";
+import { buildExchangeFile, ExchangeFileText, serializeExchangeFile } from "./exchange-file";
+import { readExchangeFile, writeInParts } from "./exchange-file-parts";
+import { NoteRepository } from "./note-repository";
+import type { NoteSession } from "./note-session";
+import type { Note, Tombstone } from "./records";
+
+const host = installTestHost();
+
+const T1 = "2021-01-01T10:00:00.000Z";
+const T2 = "2021-01-02T10:00:00.000Z";
+const EXPORTED_AT = "2021-01-03T10:00:00.000Z";
+const PART_BYTES = 1 << 20;
+
+let folder: string;
+let repo: NoteRepository;
+let session: NoteSession;
+
+beforeAll(async () => {
+  folder = await mkdtemp(path.join(tmpdir(), "kelvo-parts-"));
+});
+afterAll(async () => {
+  await rm(folder, { recursive: true, force: true });
+});
+beforeEach(async () => {
+  await clearDatabase();
+  repo = new NoteRepository();
+  session = await openSession();
+});
+
+const id = (kind: number, index: number) =>
+  `${kind}0000000-0000-4000-8000-${String(index).padStart(12, "0")}`;
+
+function note(noteId: string, parentId: string | null, body: string, sortOrder = 1): Note {
+  return {
+    id: noteId,
+    parentId,
+    title: `Notatka ${noteId.slice(24)} — żółw`,
+    body,
+    sortOrder,
+    status: "active",
+    createdAt: T1,
+    updatedAt: T2,
+    completedAt: null,
+    archivedAt: null,
+  };
+}
+
+/** Projects with details, bodies of Polish letters (two bytes each) after an odd-length start. */
+function manyNotes(projects: number, details: number, bodyLetters: number): Note[] {
+  const notes: Note[] = [];
+  for (let p = 0; p < projects; p++) {
+    notes.push(note(id(1, p), null, `x${"ąęśćżźńół".repeat(bodyLetters / 9)}`, p + 1));
+    for (let d = 0; d < details; d++) {
+      notes.push(
+        note(id(2, p * details + d), id(1, p), `${d}: Zażółć gęślą jaźń\n`.repeat(bodyLetters / 20), d + 1),
+      );
+    }
+  }
+  return notes;
+}
+
+/** The host's answer to the open dialog: the file is granted for one read. */
+async function chooseToRead(file: string): Promise<void> {
+  await host().queueDialogs([file]);
+  await callHost("plugin:dialog|open", { options: { multiple: false, directory: false } });
+}
+
+async function chooseToWrite(file: string): Promise<void> {
+  await host().queueDialogs([file]);
+  await callHost("plugin:dialog|save", { options: {} });
+}
+
+/** Writes `text` as the file `name` and merges it as the import does: read in parts, merged as read. */
+async function mergeFile(name: string, text: string | Buffer) {
+  const file = path.join(folder, name);
+  await writeFile(file, text);
+  await chooseToRead(file);
+  return repo.mergeExchangeRecords(readExchangeFile(file));
+}
+
+async function seed(notes: Note[], tombstones: Tombstone[] = []): Promise<void> {
+  await repo.mergeSyncData({ notes, tombstones });
+}
+
+function* partsOf(notes: readonly Note[], tombstones: readonly Tombstone[], perPart: number) {
+  const text = new ExchangeFileText(EXPORTED_AT);
+  yield text.head();
+  for (let at = 0; at < notes.length; at += perPart) yield text.notes(notes.slice(at, at + perPart));
+  yield text.tail(tombstones);
+}
+
+describe("an exchange file in parts", () => {
+  test("written through the host and merged as read, equals the file written and merged whole", async () => {
+    const notes = manyNotes(40, 9, 4_000);
+    const tombstones = [{ noteId: id(3, 1), deletedAt: T1 }];
+    const whole = serializeExchangeFile(buildExchangeFile(notes, tombstones, EXPORTED_AT));
+    expect(Buffer.byteLength(whole)).toBeGreaterThan(2 * PART_BYTES);
+
+    const file = path.join(folder, "export.kelvo");
+    await writeFile(file, "poprzedni plik");
+    await chooseToWrite(file);
+    await writeInParts(file, partsOf(notes, tombstones, 50));
+    expect((await readFile(file)).equals(Buffer.from(whole, "utf8"))).toBe(true);
+
+    await chooseToRead(file);
+    const summary = await repo.mergeExchangeRecords(readExchangeFile(file));
+    const inParts = await snapshot();
+    await clearDatabase();
+    expect(await repo.mergeSyncData({ notes, tombstones })).toEqual(summary);
+    expect(inParts).toEqual(await snapshot());
+    expect(summary.added).toBe(notes.length);
+    // Every letter came through whole, wherever a part's end cut the file.
+    expect((await session.getNote(id(2, 100)))?.body).toBe(notes.find((n) => n.id === id(2, 100))?.body);
+  });
+
+  test("the database's own export gives the file the whole-text writer gives", async () => {
+    await seed(manyNotes(3, 2, 90), [{ noteId: id(3, 1), deletedAt: T1 }]);
+    const expected = serializeExchangeFile(
+      buildExchangeFile(await session.listAllForSync(), await session.listTombstones(), EXPORTED_AT),
+    );
+    const file = path.join(folder, "own.kelvo");
+    await chooseToWrite(file);
+    const ids = await session.listIdsForSync();
+    const notes = await session.getNotes(ids);
+    await writeInParts(file, partsOf(notes, await session.listTombstones(), 2));
+    expect(await readFile(file, "utf8")).toBe(expected);
+  });
+
+  test("an unfinished write leaves the old file as it was", async () => {
+    const file = path.join(folder, "kept.kelvo");
+    await writeFile(file, "poprzedni plik");
+    await chooseToWrite(file);
+    function* failing() {
+      yield "{";
+      yield '\n  "app": "Kelvo"';
+      throw new Error("odczyt bazy nie powiódł się");
+    }
+    await expect(writeInParts(file, failing())).rejects.toThrow("odczyt bazy nie powiódł się");
+    expect(await readFile(file, "utf8")).toBe("poprzedni plik");
+  });
+});
+
+describe("a file that ends half-way changes nothing", () => {
+  const notes = manyNotes(30, 9, 6_000);
+  const whole = Buffer.from(
+    serializeExchangeFile(
+      buildExchangeFile(notes, [{ noteId: id(1, 0), deletedAt: "2021-02-01T00:00:00.000Z" }], EXPORTED_AT),
+    ),
+  );
+  const inside = (text: string) => whole.indexOf(text);
+
+  test.each([
+    ["in the head", inside('"schemaVersion"'), SyntaxError],
+    ["inside a note of the first part", inside(id(2, 3)) + 10, SyntaxError],
+    ["between two notes of a later part", inside(`"id": "${id(2, 250)}"`) - 6, SyntaxError],
+    ["inside the deletion records", whole.length - 40, SyntaxError],
+    ["before the closing brace", whole.length - 1, SyntaxError],
+    ["inside a Polish letter", inside("ą") + 1, /stream did not contain valid UTF-8/],
+  ])("cut %s", async (_, at, failure) => {
+    expect(whole.length).toBeGreaterThan(2 * PART_BYTES);
+    await seed([note(id(1, 0), null, "tu", 1), note(id(1, 1), null, "stary", 1)]);
+    const before = await snapshot();
+    await expect(mergeFile("cut.kelvo", whole.subarray(0, at))).rejects.toThrow(failure);
+    expect(await snapshot()).toEqual(before);
+  });
+});
+
+describe("a late record of a file in several parts", () => {
+  const notes = manyNotes(30, 9, 6_000);
+  // Its deletion record deletes a note here, of which the file carries no copy.
+  const text = (last: string) => {
+    const whole = serializeExchangeFile(
+      buildExchangeFile(notes, [{ noteId: id(5, 0), deletedAt: "2021-02-01T00:00:00.000Z" }], EXPORTED_AT),
+    );
+    expect(Buffer.byteLength(whole)).toBeGreaterThan(2 * PART_BYTES);
+    return whole.replace('"tombstones": [', `"tombstones": [\n    ${last},`);
+  };
+
+  test("that is not JSON fails the whole merge, the deletions and staged notes before it included", async () => {
+    await seed([note(id(5, 0), null, "tu", 1)]);
+    const before = await snapshot();
+    await expect(mergeFile("late.kelvo", text('{"noteId": x}'))).rejects.toThrow(SyntaxError);
+    expect(await snapshot()).toEqual(before);
+  });
+
+  test("of the wrong kind is refused and counted, and everything else merges", async () => {
+    const summary = await mergeFile("refused.kelvo", text('{"noteId": 5, "deletedAt": "jutro"}'));
+    expect(summary).toMatchObject({
+      added: notes.length,
+      deleted: 0,
+      refused: 1,
+      refusals: { badFields: 1 },
+    });
+  });
+
+  test("whose write fails makes the whole merge fail, and nothing is changed", async () => {
+    await seed([note(id(5, 0), null, "tu", 1)]);
+    await rawExecute(
+      `CREATE TRIGGER late_failure BEFORE INSERT ON notes WHEN NEW.id = '${id(2, 269)}' BEGIN SELECT RAISE(ABORT, 'late failure'); END`,
+    );
+    try {
+      const before = await snapshot();
+      await expect(mergeFile("failing.kelvo", text('{"noteId": "x", "deletedAt": "y"}'))).rejects.toMatch(
+        /late failure/,
+      );
+      expect(await snapshot()).toEqual(before);
+    } finally {
+      await rawExecute("DROP TRIGGER late_failure");
+    }
+  });
+});

@@ -16,6 +16,7 @@
 #include "core/channel/request_table.h"
 #include "core/system/user_folders.h"
 #include "core/webview/app_origin.h"
+#include "platform/gtk/asset_scheme.h"
 #include "platform/gtk/request_filter.h"
 #include "platform/gtk/web_view_factory.h"
 
@@ -49,9 +50,8 @@ int main() {
 
   const std::span<const std::uint8_t> page(reinterpret_cast<const std::uint8_t*>(kPage.data()),
                                            kPage.size());
-  const kelvo::AssetStore assets({{"/index.html", page}});
-  const auto filter = outside_request_filter(cache.value() / "request-filter");
-  if (!filter) return 101;
+  const kelvo::AssetStore store({{"/index.html", page}});
+  AssetScheme assets(store);
   const GObjectPtr<WebKitWebContext> context =
       make_web_context(assets, {data.value(), cache.value()}, false);
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
@@ -59,15 +59,21 @@ int main() {
   g_signal_connect(content.get(), "script-message-received::floor", G_CALLBACK(on_painted),
                    nullptr);
   WebKitWebView* view =
-      make_web_view(context.get(), content.get(), filter.value().get(),
-                    with_after_next_paint(kStartScript), false);
+      make_web_view(context.get(), content.get(), with_after_next_paint(kStartScript), false);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 680, 560);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  bool failed = false;
+  const OutsideRequestFilter filter(
+      cache.value() / "request-filter", content.get(), [&] { assets.open(); },
+      [&](const std::string&) {
+        failed = true;
+        gtk_widget_destroy(window);
+      });
   webkit_web_view_load_uri(view, kelvo::app_url("index.html").c_str());
   gtk_widget_show_all(window);
   gtk_main();
-  return 0;
+  return failed ? 101 : 0;
 }

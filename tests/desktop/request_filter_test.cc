@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "desktop/main_loop.h"
@@ -110,17 +111,22 @@ class RequestFilterTest : public testing::Test {
     std::filesystem::remove_all(store_);
   }
 
-  // Shows the probe page at the app's origin, with or without the filter.
-  void show_probe(WebKitUserContentFilter* filter) {
-    const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    if (filter != nullptr) webkit_user_content_manager_add_filter(content.get(), filter);
+  // Shows the probe page at the app's origin: once the view has the filter, or at once without.
+  void show_probe(bool filtered) {
+    content_.reset(webkit_user_content_manager_new());
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                              "user-content-manager", content.get(), nullptr));
+                                              "user-content-manager", content_.get(), nullptr));
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
     gtk_widget_show_all(window_);
-    webkit_web_view_load_uri(view, "kelvo://main/index.html");
     view_ = view;
+    const auto load = [view] { webkit_web_view_load_uri(view, "kelvo://main/index.html"); };
+    if (!filtered) {
+      load();
+      return;
+    }
+    filter_.emplace(store_, content_.get(), load,
+                    [](const std::string& error) { ADD_FAILURE() << error; });
   }
   std::string title() const {
     const char* title = webkit_web_view_get_title(view_);
@@ -130,15 +136,15 @@ class RequestFilterTest : public testing::Test {
   CountingServer server_;
   std::string page_;
   GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<WebKitUserContentManager> content_;
   std::filesystem::path store_;
+  std::optional<OutsideRequestFilter> filter_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
 };
 
 TEST_F(RequestFilterTest, RefusesEveryRequestOutsideTheAppsOrigin) {
-  auto filter = outside_request_filter(store_);
-  ASSERT_TRUE(filter) << filter.error();
-  show_probe(filter.value().get());
+  show_probe(true);
   ASSERT_TRUE(turn_until([&] { return title().starts_with("["); }, 30s))
       << "the page did not load or its requests never settled: " << title();
   EXPECT_EQ(title(), R"(["refused","refused","refused","refused"])");
@@ -146,7 +152,7 @@ TEST_F(RequestFilterTest, RefusesEveryRequestOutsideTheAppsOrigin) {
 }
 
 TEST_F(RequestFilterTest, WithoutItThePageReachesTheServer) {
-  show_probe(nullptr);
+  show_probe(false);
   EXPECT_TRUE(turn_until([&] { return server_.connections() > 0; }, 30s));
 }
 

@@ -17,7 +17,7 @@ from desktop_support import TempHome, children_of, stop, wait_until
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"  # the W3C key of an element reference
 
 
-def _free_port() -> int:
+def free_port() -> int:
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
@@ -29,15 +29,18 @@ class WebDriverError(Exception):
 
 class WebKitDriver:
     """Runs WebKitWebDriver on a free loopback port; the program it starts writes its stdout into
-    the driver's, which is collected in `lines`."""
+    the driver's, which is collected in `lines`. With a `target` ("host:port") the driver starts
+    no program but connects there, to one already started with that WEBKIT_INSPECTOR_SERVER."""
 
-    def __init__(self, env: dict):
-        self.port = _free_port()
+    def __init__(self, env: dict, target: str = None):
+        self.port = free_port()
         self.lines = []
         self._lock = threading.Lock()
+        command = ["WebKitWebDriver", f"--port={self.port}"]
+        if target is not None:
+            command.append(f"--target={target}")
         self.process = subprocess.Popen(
-            ["WebKitWebDriver", f"--port={self.port}"], env=env, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, text=True)
+            command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self._collector = threading.Thread(target=self._collect, daemon=True)
         self._collector.start()
         if not wait_until(self._listening, 10):
@@ -71,9 +74,11 @@ class WebKitDriver:
         except urllib.error.HTTPError as failure:
             raise WebDriverError(json.load(failure)["value"]) from None
 
-    def new_session(self, binary: str) -> "Session":
-        value = self.call("POST", "/session", {"capabilities": {"alwaysMatch": {
-            "webkitgtk:browserOptions": {"binary": binary, "args": []}}}})
+    def new_session(self, binary: str = None) -> "Session":
+        """A session on a program the driver starts from `binary`, or on its target."""
+        wanted = {} if binary is None else {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": binary, "args": []}}}
+        value = self.call("POST", "/session", {"capabilities": wanted})
         return Session(self, value["sessionId"])
 
     def close(self):

@@ -78,10 +78,17 @@ def program_pid(driver: WebKitDriver) -> int:
     raise RuntimeError("kelvo-automation is not running")
 
 
+def ended(pid: int) -> bool:
+    """Gone, or a zombie; a process that goes between the two looks is gone."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1].startswith("Z")
+    except OSError:
+        return True
+
+
 def kill_and_reap(pid: int):
     os.kill(pid, signal.SIGKILL)
-    wait_until(lambda: not Path(f"/proc/{pid}").exists()
-               or Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1].startswith("Z"), 10)
+    wait_until(lambda: ended(pid), 10)
 
 
 class Program:

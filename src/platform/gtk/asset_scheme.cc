@@ -12,8 +12,7 @@
 namespace kelvo::gtk {
 namespace {
 
-void serve(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = *static_cast<const AssetStore*>(data);
+void serve(const AssetStore& assets, WebKitURISchemeRequest* request) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   const Result<Asset> asset = assets.lookup(path != nullptr ? path : "");
   if (!asset) {
@@ -42,10 +41,26 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context, const AssetStore& assets) {
+AssetScheme::AssetScheme(const AssetStore& assets) : assets_(assets) {}
+
+void AssetScheme::register_on(WebKitWebContext* context) {
   const std::string scheme(kAppScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve,
-                                         const_cast<AssetStore*>(&assets), nullptr);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, this, nullptr);
+}
+
+void AssetScheme::open() {
+  open_ = true;
+  for (const auto& request : waiting_) serve(assets_, request.get());
+  waiting_.clear();
+}
+
+void AssetScheme::on_request(WebKitURISchemeRequest* request, gpointer self) {
+  auto& scheme = *static_cast<AssetScheme*>(self);
+  if (scheme.open_) {
+    serve(scheme.assets_, request);
+  } else {
+    scheme.waiting_.push_back(retain(request));
+  }
 }
 
 }  // namespace kelvo::gtk

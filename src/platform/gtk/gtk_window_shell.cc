@@ -1,7 +1,11 @@
 #include "platform/gtk/gtk_window_shell.h"
 
+#include <optional>
+#include <string>
+
 #include "core/system/user_folders.h"
 #include "core/webview/app_origin.h"
+#include "platform/gtk/asset_scheme.h"
 #include "platform/gtk/close_guard.h"
 #include "platform/gtk/context_menu_policy.h"
 #include "platform/gtk/glib_handles.h"
@@ -81,15 +85,14 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   const WindowSettings& settings = app.windows.front();
   auto folders = profile_folders(app.identifier);
   if (!folders) return Error{folders.error()};
-  // The filter before any web context exists, as compiling it turns the main loop.
-  auto filter = outside_request_filter(folders.value().cache / "request-filter");
-  if (!filter) return Error{filter.error()};
 
+  // The context's handler of the app origin: declared first, so that it outlives the context.
+  AssetScheme assets(app.assets);
   const GObjectPtr<WebKitWebContext> context =
-      make_web_context(app.assets, folders.value(), options_.automation);
+      make_web_context(assets, folders.value(), options_.automation);
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  WebKitWebView* view = make_web_view(context.get(), content.get(), filter.value().get(),
-                                      start_script, options_.automation);
+  WebKitWebView* view =
+      make_web_view(context.get(), content.get(), start_script, options_.automation);
   // The window keeps the app's minimum size because its only child asks for it.
   gtk_widget_set_size_request(GTK_WIDGET(view), settings.min_width, settings.min_height);
   guard_navigation(view);
@@ -114,6 +117,14 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   const CloseGuard close_guard(GTK_WINDOW(window), view);
   const PageRecovery recovery(view);
   dialogs_.set_parent(GTK_WINDOW(window));
+  // The filter compiles while the web engine starts; the page waits for it.
+  std::optional<std::string> filter_failure;
+  const OutsideRequestFilter filter(
+      folders.value().cache / "request-filter", content.get(), [&] { assets.open(); },
+      [&](const std::string& error) {
+        filter_failure = error;
+        gtk_widget_destroy(window);
+      });
   webkit_web_view_load_uri(view, app_url(settings.entry).c_str());
   // The web engine's processes start now and take a few hundred milliseconds before the page asks
   // for anything; what is left to set up (each of these loads GTK's icon theme) happens meanwhile.
@@ -127,6 +138,7 @@ Result<void> GtkWindowShell::run(const AppDescriptor& app, RequestRouter& router
   instance_.forget_window();
   dialogs_.set_parent(nullptr);
   dialogs_.shut_down();
+  if (filter_failure) return Error{*filter_failure};
   return {};
 }
 

@@ -7,23 +7,30 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
-#include <memory>
+#include <functional>
+#include <string>
 
-#include "core/base/result.h"
+#include "platform/gtk/glib_handles.h"
 
 namespace kelvo::gtk {
 
-struct UserContentFilterUnref {
-  void operator()(WebKitUserContentFilter* filter) const {
-    webkit_user_content_filter_unref(filter);
-  }
-};
-using UserContentFilterPtr = std::unique_ptr<WebKitUserContentFilter, UserContentFilterUnref>;
+// Compiles the filter into a store folder (disposable; written anew each start) in WebKit's work
+// queue, adds it to a content manager from the main loop once it is there, and then says so.
+// Nothing waits for it meanwhile: the web context is to be up before the main loop first turns
+// (that turn may bring WebDriver's request for a session, which a context without automation
+// drops), so the view's page waits for the filter instead (AssetScheme::open in `ready`). Ending
+// the compilation before it is done drops its answer.
+class OutsideRequestFilter {
+ public:
+  OutsideRequestFilter(const std::filesystem::path& store_folder, WebKitUserContentManager* content,
+                       std::function<void()> ready,
+                       std::function<void(const std::string& error)> failed);
+  ~OutsideRequestFilter();
+  OutsideRequestFilter(const OutsideRequestFilter&) = delete;
+  OutsideRequestFilter& operator=(const OutsideRequestFilter&) = delete;
 
-// Compiles the filter into `store_folder` (disposable; written anew each start) and returns it,
-// turning the main loop until WebKit's work queue has answered: so a view can have the filter
-// before it loads anything. Call it before any web context exists, so that nothing else is
-// dispatched meanwhile.
-Result<UserContentFilterPtr> outside_request_filter(const std::filesystem::path& store_folder);
+ private:
+  GObjectPtr<GCancellable> cancellable_;
+};
 
 }  // namespace kelvo::gtk

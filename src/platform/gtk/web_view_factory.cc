@@ -2,13 +2,12 @@
 
 #include <memory>
 
-#include "platform/gtk/asset_scheme.h"
 #include "platform/gtk/channel_shim.h"
 
 namespace kelvo::gtk {
 
-GObjectPtr<WebKitWebContext> make_web_context(const AssetStore& assets,
-                                              const ProfileFolders& folders, bool automation) {
+GObjectPtr<WebKitWebContext> make_web_context(AssetScheme& assets, const ProfileFolders& folders,
+                                              bool automation) {
   const GObjectPtr<WebKitWebsiteDataManager> data(WEBKIT_WEBSITE_DATA_MANAGER(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", folders.data.c_str(),
                    "base-cache-directory", folders.cache.c_str(), nullptr)));
@@ -19,15 +18,13 @@ GObjectPtr<WebKitWebContext> make_web_context(const AssetStore& assets,
   // Without this the engine falls back to "en-US-u-va-posix" when LANG is unset.
   const char* const languages[] = {"pl-PL", nullptr};
   webkit_web_context_set_preferred_languages(context.get(), languages);
-  register_asset_scheme(context.get(), assets);
+  assets.register_on(context.get());
   webkit_web_context_set_automation_allowed(context.get(), automation);
   return context;
 }
 
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
-                             WebKitUserContentFilter* filter, const std::string& start_script,
-                             bool automation) {
-  webkit_user_content_manager_add_filter(content, filter);
+                             const std::string& start_script, bool automation) {
   const std::string script = channel_shim_script() + "\n" + start_script;
   const std::unique_ptr<WebKitUserScript, decltype(&webkit_user_script_unref)> user_script(
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

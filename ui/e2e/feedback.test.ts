@@ -140,7 +140,9 @@ describe("slow work", () => {
     await expect.poll(async () => (await kelvo.host.dialogLog()).length).toBe(2);
     const progress = shown.filter((text) => text.startsWith("Scalanie"));
     expect(progress.length).toBeGreaterThan(0);
-    for (const text of progress) expect(text).toMatch(/^Scalanie danych: \d+ z 1200$/);
+    // The file's count of records is shown once it is read in full, and it is the true one.
+    for (const text of progress) expect(text).toMatch(/^Scalanie danych: \d+( z 1200)?$/);
+    expect(progress.at(-1)).toMatch(/ z 1200$/);
     const done = progress.map((text) => Number(/: (\d+)/.exec(text)?.[1]));
     expect(done).toEqual([...done].sort((a, b) => a - b));
   });

@@ -218,18 +218,20 @@ describe("properties of the merge", () => {
     }
   });
 
-  test("progress counts every record of the file once, rising to the total", async () => {
+  test("progress counts every record of the file once, rising to the total told once the file is read", async () => {
     await seed([note(P, T2)]);
     const many = Array.from({ length: 1_100 }, (_, i) =>
       note(`40000000-0000-4000-8000-${String(i).padStart(12, "0")}`, T1, { sortOrder: i }),
     );
-    const reported: [number, number][] = [];
+    const reported: [number, number | null][] = [];
     await repo.mergeSyncData(
       { notes: [note(P, T1), ...many], tombstones: [tombstone(X, T1), tombstone(Q, T1)] },
       (done, total) => reported.push([done, total]),
     );
     const total = 1_100 + 1 + 2;
-    expect(reported.every(([, all]) => all === total)).toBe(true);
+    // The count is told once the file is read, never another.
+    expect(reported.every(([, all]) => all === null || all === total)).toBe(true);
+    expect(reported.at(-1)).toEqual([total, total]);
     const done = reported.map(([count]) => count);
     expect(done).toEqual([...done].sort((a, b) => a - b));
     expect(done.at(-1)).toBe(total);

@@ -55,8 +55,11 @@ export interface MergeSummary {
   refusals: Record<Refusal, number>;
 }
 
-/** Records of the file merged so far (each note, each deletion record) of all of them read so far. */
-export type MergeProgress = (done: number, total: number) => void;
+/**
+ * Records of the file merged so far (each note, each deletion record), and how many the file holds:
+ * null while it is still being read, since a file read in parts tells its count only at its end.
+ */
+export type MergeProgress = (done: number, total: number | null) => void;
 
 /** What the later-wins rule makes of a copy of a note. */
 type Taken = "added" | "updated" | "skipped";
@@ -111,10 +114,11 @@ export async function mergeExchangeRecords(
   const local = new LocalNotes(await tx.listNoteVersions());
   await tx.startMergeStaging();
   let total = 0;
+  let read = false;
   let done = 0;
   const advance = (count: number) => {
     done += count;
-    onProgress(done, total);
+    onProgress(done, read ? total : null);
   };
   const countRefusal = (refusal: Refusal) => {
     summary.refused += 1;
@@ -177,6 +181,7 @@ export async function mergeExchangeRecords(
     },
     () => writes.drain(WRITES_ON_THEIR_WAY),
   );
+  read = true;
   sendTombstones();
   sendStaging();
 

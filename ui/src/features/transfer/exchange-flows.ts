@@ -56,9 +56,9 @@ async function* exchangeFileParts(
   yield text.tail(tombstones);
 }
 
-/** How far a merge has come, while it is slow. */
-export function mergeProgressText(done: number, total: number): string {
-  return `Scalanie danych: ${done} z ${total}`;
+/** How far a merge has come, while it is slow; the count of records once the whole file is read. */
+export function mergeProgressText(done: number, total: number | null): string {
+  return total === null ? `Scalanie danych: ${done}` : `Scalanie danych: ${done} z ${total}`;
 }
 
 /** Merges the exchange file the user chooses and answers the summary; null when the user cancels. */

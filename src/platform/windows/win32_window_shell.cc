@@ -94,6 +94,9 @@ Result<void> Win32WindowShell::run(const AppDescriptor& app, RequestRouter& /*ro
   auto window = MainWindow::open(window_class_of(app), app.windows.front());
   if (!window) return Error{window.error()};
   window_ = std::move(window.value());
+  if (auto attached = dialogs_.attach(window_->handle(), app.product_name); !attached) {
+    return attached;
+  }
 
   auto program = program_file();
   if (!program) return Error{program.error()};
@@ -117,6 +120,7 @@ Result<void> Win32WindowShell::run(const AppDescriptor& app, RequestRouter& /*ro
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+  dialogs_.shut_down();
   if (FAILED(start->result)) return Error{environment_error(start->result)};
   return {};
 }

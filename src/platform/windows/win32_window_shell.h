@@ -15,7 +15,7 @@
 #include "platform/windows/com_apartment.h"
 #include "platform/windows/main_window.h"
 #include "platform/windows/single_instance.h"
-#include "platform/windows/unbuilt_dialog_service.h"
+#include "platform/windows/win32_dialog_service.h"
 
 namespace kelvo::win32 {
 
@@ -31,7 +31,7 @@ class Win32WindowShell final : public WindowShell {
   // Declared first, so the apartment is left after everything made in it is gone.
   std::optional<ComApartment> com_;
   SingleInstance instance_;
-  UnbuiltDialogService dialogs_;
+  Win32DialogService dialogs_;
   std::unique_ptr<MainWindow> window_;
 };
 

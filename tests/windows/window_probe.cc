@@ -192,7 +192,9 @@ int wmain(int argc, wchar_t** argv) {
     if (dialog == nullptr) return 2;
     HWND button = button_labelled(dialog, argv[3]);
     if (button == nullptr) return 3;
-    ::PostMessageW(button, BM_CLICK, 0, 0);
+    // As the button tells its dialog when it is clicked.
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
     const ULONGLONG deadline = ::GetTickCount64() + 30'000;
     while (::IsWindow(dialog)) {
       if (::GetTickCount64() > deadline) return 4;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/path_text.h"
@@ -61,6 +63,9 @@ class FileTypes {
     }
     for (const auto& [name, pattern] : texts_) specs_.push_back({name.c_str(), pattern.c_str()});
   }
+  // The list points into its own texts.
+  FileTypes(const FileTypes&) = delete;
+  FileTypes& operator=(const FileTypes&) = delete;
 
   HRESULT apply_to(IFileDialog& dialog) const {
     if (specs_.empty()) return S_OK;
@@ -89,12 +94,14 @@ void start_in(IFileDialog& dialog, const std::filesystem::path& folder) {
 void start_at(IFileDialog& dialog, const std::optional<std::string>& default_path) {
   if (!default_path || default_path->empty()) return;
   const std::filesystem::path path = path_from_utf8(*default_path);
-  if (const auto attributes = attributes_of(path);
-      attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    start_in(dialog, path);
-    return;
+  if (path.is_absolute()) {
+    if (const auto attributes = attributes_of(path);
+        attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      start_in(dialog, path);
+      return;
+    }
+    start_in(dialog, path.parent_path());
   }
-  if (path.is_absolute()) start_in(dialog, path.parent_path());
   if (path.has_filename()) dialog.SetFileName(path.filename().c_str());
 }
 

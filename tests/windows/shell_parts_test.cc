@@ -1,6 +1,6 @@
 // The Windows shell's parts around the web view: the environment's options as the runtime reads
 // them (the app's scheme, Polish), the profile folder readied before the engine starts, and the
-// main thread's queue and timers on a real message loop.
+// main thread's queue and timers on a real message loop and inside a box's modal loop.
 #include <gtest/gtest.h>
 #include <objbase.h>
 
@@ -110,6 +110,45 @@ TEST(Win32MainThreadTest, WorkPostedByWorkersRunsOnTheMainThreadInTheOrderPosted
   pump_until([&] { return ran.size() == 3; });
   EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(all_on_main);
+}
+
+// The message box this thread has open, if any.
+HWND open_box() {
+  HWND box = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        if (std::wstring(name) != L"#32770") return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+TEST(Win32MainThreadTest, WorkPostedByAWorkerRunsInsideAModalLoop) {
+  auto created = Win32MainThread::create();
+  ASSERT_TRUE(created) << created.error();
+  const auto main_thread = created.value();
+  bool ran_inside_the_box = false;
+  std::thread worker([&] {
+    main_thread->post([&] {
+      // A box's own loop drops the messages posted to the thread rather than to a window.
+      const HWND box = open_box();
+      ran_inside_the_box = box != nullptr;
+      if (box != nullptr) {
+        ::EndDialog(box, IDOK);
+      } else {
+        ::PostQuitMessage(0);  // ends the box's loop should it have come after it
+      }
+    });
+  });
+  worker.join();
+  ::MessageBoxW(nullptr, L"Kelvo", L"Kelvo", MB_OK);
+  pump_queued();  // a WM_QUIT handed on by the box
+  EXPECT_TRUE(ran_inside_the_box);
 }
 
 TEST(Win32MainThreadTest, AStoppedTimerNeverFiresAndARunningOneFiresOnce) {

@@ -1,10 +1,12 @@
 // The main thread's queue of work: the shell's web-view parts hand it what must run on the window's
-// thread (an answer for the page, from a worker's reply), and take one-shot timers from it (the
-// close protocol's patience). MainThread and OneShotTimer are what those parts see, so that a test
-// can run the queue and the timers itself; Win32MainThread is the program's, on a message-only
-// window of this thread: post() from any thread posts a message, and the work runs on the next
-// turn of the message loop (work posted once shut_down() has run never runs). Workers may hold it
-// past the loop (a late reply), so it is shared; shut_down() on the main thread removes its window
+// thread (an answer for the page, from a worker's reply) and take one-shot timers from it (the
+// close protocol's patience), and the dialog service hands it the dialogs its workers ask for.
+// MainThread and OneShotTimer are what the web-view parts see, so that a test can run the queue
+// and the timers itself; Win32MainThread is the program's, on a message-only window of this
+// thread: post() from any thread posts a message to that window, and the work runs on the next
+// turn of a message loop, also inside a dialog's or a box's modal loop, which would lose a message
+// posted to the thread (work posted once shut_down() has run never runs). Workers may hold it past
+// the loop (a late reply), so it is shared; shut_down() on the main thread removes its window
 // before the last holder lets it go. Timers are made, used and destroyed on the main thread.
 #pragma once
 

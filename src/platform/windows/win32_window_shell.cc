@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/windows/main_thread.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/window_web_view.h"
 
@@ -33,16 +34,25 @@ Result<void> Win32WindowShell::run(const AppDescriptor& app, RequestRouter& rout
   auto window = MainWindow::open(window_class_of(app), app.windows.front());
   if (!window) return Error{window.error()};
   window_ = std::move(window.value());
+  // One hand-off to this thread for the web view's answers and timers and for the dialogs.
+  auto main_thread = Win32MainThread::create();
+  if (!main_thread) return Error{main_thread.error()};
+  dialogs_.attach(window_->handle(), app.product_name, main_thread.value());
 
   // The page in the window, on the machine's WebView2 runtime (window_web_view.h).
-  auto web_view = WindowWebView::start(*window_, app, router, start_script);
-  if (!web_view) return Error{web_view.error()};
+  auto web_view = WindowWebView::start(*window_, app, router, start_script, main_thread.value());
+  if (!web_view) {
+    dialogs_.shut_down();
+    return Error{web_view.error()};
+  }
 
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+  // No worker is left waiting for a dialog that will never be shown.
+  dialogs_.shut_down();
   if (const auto& failure = web_view.value()->failure()) return Error{*failure};
   return {};
 }

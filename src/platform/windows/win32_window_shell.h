@@ -1,10 +1,9 @@
 // Win32WindowShell: WindowShell on Windows. initialise() enters COM on the main thread and claims
 // the one Kelvo of this user (a later start brings the first window forward and ends); run()
-// opens the window and starts Microsoft Edge WebView2 on the web view's profile folder through
-// WebView2Loader.dll beside the program. A machine without the WebView2 runtime fails there with a
-// Polish text that says what to install. The web view inside the window (the page served under
-// the app origin, the request channel, the navigation guard) is not built yet: on a machine with
-// the runtime the window stays empty until it is closed. Main thread only.
+// opens the window, gives the dialogs (Win32DialogService) their owner and shows the page in it
+// (WindowWebView), both handing work to the main thread through one Win32MainThread; once the
+// message loop ends, the dialogs still waiting are answered as cancelled. A machine without the
+// WebView2 runtime fails with a Polish text that says what to install. Main thread only.
 #pragma once
 
 #include <memory>
@@ -15,7 +14,7 @@
 #include "platform/windows/com_apartment.h"
 #include "platform/windows/main_window.h"
 #include "platform/windows/single_instance.h"
-#include "platform/windows/unbuilt_dialog_service.h"
+#include "platform/windows/win32_dialog_service.h"
 
 namespace kelvo::win32 {
 
@@ -31,7 +30,7 @@ class Win32WindowShell final : public WindowShell {
   // Declared first, so the apartment is left after everything made in it is gone.
   std::optional<ComApartment> com_;
   SingleInstance instance_;
-  UnbuiltDialogService dialogs_;
+  Win32DialogService dialogs_;
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -32,12 +32,9 @@ std::string environment_error(HRESULT result) {
   return "cannot start Microsoft Edge WebView2: " + windows_error_text(static_cast<DWORD>(result));
 }
 
-Result<std::unique_ptr<WindowWebView>> WindowWebView::start(MainWindow& window,
-                                                            const AppDescriptor& app,
-                                                            RequestRouter& router,
-                                                            const std::string& start_script) {
-  auto main_thread = Win32MainThread::create();
-  if (!main_thread) return Error{main_thread.error()};
+Result<std::unique_ptr<WindowWebView>> WindowWebView::start(
+    MainWindow& window, const AppDescriptor& app, RequestRouter& router,
+    const std::string& start_script, std::shared_ptr<Win32MainThread> main_thread) {
   auto program = program_file();
   if (!program) return Error{program.error()};
   auto loader = WebView2Loader::load(program.value().parent_path());
@@ -46,9 +43,8 @@ Result<std::unique_ptr<WindowWebView>> WindowWebView::start(MainWindow& window,
   if (!profile) return Error{profile.error()};
   if (auto ready = prepare_profile_folder(profile.value()); !ready) return Error{ready.error()};
 
-  std::unique_ptr<WindowWebView> web_view(new WindowWebView(window, app, router, start_script,
-                                                            std::move(main_thread.value()),
-                                                            std::move(loader.value())));
+  std::unique_ptr<WindowWebView> web_view(new WindowWebView(
+      window, app, router, start_script, std::move(main_thread), std::move(loader.value())));
   WindowWebView* self = web_view.get();
   const auto started =
       make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,

@@ -4,7 +4,9 @@
 // controller in the window and shows the page (WebViewPage), which from then on follows the
 // window's size and takes its close. A failure at any step closes the window and is kept as the
 // reason the loop ended: failure(). Without a runtime, start() fails at once with the Polish text
-// that says what to install. Main thread only; the window, the router and the app outlive it.
+// that says what to install. The page's answers and timers go through `main_thread`, which it
+// shuts down when it goes (a worker's late reply is then dropped). Main thread only; the window,
+// the router and the app outlive it.
 #pragma once
 
 #include <memory>
@@ -24,7 +26,8 @@ class WindowWebView {
  public:
   static Result<std::unique_ptr<WindowWebView>> start(MainWindow& window, const AppDescriptor& app,
                                                       RequestRouter& router,
-                                                      const std::string& start_script);
+                                                      const std::string& start_script,
+                                                      std::shared_ptr<Win32MainThread> main_thread);
   WindowWebView(const WindowWebView&) = delete;
   WindowWebView& operator=(const WindowWebView&) = delete;
   ~WindowWebView();

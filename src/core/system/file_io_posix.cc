@@ -24,9 +24,10 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   }
 }
 
-Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.valid()) return Error{errno_text(errno)};
+namespace {
+
+// Writes every byte of `contents` to `file`, however many calls that takes.
+Result<void> write_all(const FileDescriptor& file, std::string_view contents) {
   while (!contents.empty()) {
     const ssize_t n = ::write(file.get(), contents.data(), contents.size());
     if (n < 0 && errno == EINTR) continue;
@@ -34,6 +35,14 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
     contents.remove_prefix(static_cast<std::size_t>(n));
   }
   return {};
+}
+
+}  // namespace
+
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!file.valid()) return Error{errno_text(errno)};
+  return write_all(file, contents);
 }
 
 Result<std::string> read_file_part(const std::filesystem::path& path, std::uint64_t offset,
@@ -57,13 +66,7 @@ Result<std::string> read_file_part(const std::filesystem::path& path, std::uint6
 Result<void> append_to_file(const std::filesystem::path& path, std::string_view contents) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
   if (!file.valid()) return Error{errno_text(errno)};
-  while (!contents.empty()) {
-    const ssize_t n = ::write(file.get(), contents.data(), contents.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Error{errno_text(errno)};
-    contents.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
+  return write_all(file, contents);
 }
 
 Result<void> make_folders(const std::filesystem::path& folder) {

@@ -68,10 +68,10 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
   }
 }
 
-Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents) {
-  FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return Error{windows_error_text(::GetLastError())};
+namespace {
+
+// Writes every byte of `contents` to `file`, however many calls that takes.
+Result<void> write_all(const FileHandle& file, std::string_view contents) {
   while (!contents.empty()) {
     DWORD n = 0;
     if (!::WriteFile(file.get(), contents.data(), chunk_size(contents.size()), &n, nullptr)) {
@@ -80,6 +80,15 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
     contents.remove_prefix(n);
   }
   return {};
+}
+
+}  // namespace
+
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view contents) {
+  FileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Error{windows_error_text(::GetLastError())};
+  return write_all(file, contents);
 }
 
 Result<std::string> read_file_part(const std::filesystem::path& path, std::uint64_t offset,
@@ -112,14 +121,7 @@ Result<void> append_to_file(const std::filesystem::path& path, std::string_view 
   FileHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return Error{windows_error_text(::GetLastError())};
-  while (!contents.empty()) {
-    DWORD n = 0;
-    if (!::WriteFile(file.get(), contents.data(), chunk_size(contents.size()), &n, nullptr)) {
-      return Error{windows_error_text(::GetLastError())};
-    }
-    contents.remove_prefix(n);
-  }
-  return {};
+  return write_all(file, contents);
 }
 
 Result<void> make_folders(const std::filesystem::path& folder) {

@@ -133,20 +133,8 @@ export class NoteSession {
    * commit's) failure passed on; a failing rollback is passed on instead. Work given while a
    * transaction is open joins it, since SQLite cannot open a second one on the same connection.
    */
-  async runInTransaction<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
-    if (this.inTransaction) return work(this);
-    await this.db.execute("BEGIN IMMEDIATE TRANSACTION");
-    this.inTransaction = true;
-    try {
-      const result = await work(this);
-      await this.db.execute("COMMIT");
-      return result;
-    } catch (failure) {
-      await this.db.execute("ROLLBACK");
-      throw failure;
-    } finally {
-      this.inTransaction = false;
-    }
+  runInTransaction<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
+    return this.inTransactionFrom("BEGIN IMMEDIATE TRANSACTION", work);
   }
 
   /**
@@ -154,9 +142,14 @@ export class NoteSession {
    * as it stood at the first one, whatever other connections commit meanwhile, and nobody is kept from
    * writing. A failure of the work is passed on after "ROLLBACK".
    */
-  async readConsistently<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
+  readConsistently<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
+    return this.inTransactionFrom("BEGIN", work);
+  }
+
+  /** `work` between `begin` and "COMMIT", or "ROLLBACK" and its failure passed on; or in the open one. */
+  private async inTransactionFrom<T>(begin: string, work: (tx: NoteSession) => Promise<T>): Promise<T> {
     if (this.inTransaction) return work(this);
-    await this.db.execute("BEGIN");
+    await this.db.execute(begin);
     this.inTransaction = true;
     try {
       const result = await work(this);

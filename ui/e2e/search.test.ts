@@ -6,7 +6,7 @@ import { expect, test } from "vitest";
 import { startKelvo, VIEWPORTS } from "../testing/kelvo";
 import { boxOf, isInside } from "./geometry";
 import { projectRowAt } from "./project-list";
-import { execute, noteByTitle, seedProjects, type SeedProject } from "./project-seed";
+import { execute, noteByTitle, seedManyProjects, seedProjects, type SeedProject } from "./project-seed";
 import { screenshotBothSizes } from "./screenshots";
 import { viewBox, viewScrollTop } from "./view-scroller";
 
@@ -65,6 +65,31 @@ test("Ctrl+F, type, open a detail, 'Powrót' to the results, Escape to the list 
   await expect.poll(() => page.locator(".detail-row.is-selected").innerText()).toContain("Kompost");
   expect(await page.locator(".project-row.is-active").innerText()).toContain("Ogród");
   await expect.poll(() => viewScrollTop(page)).toBe(scrolled);
+  expect(kelvo.pageErrors).toEqual([]);
+});
+
+// Rows left drawn under the editor measured 0 high, so ever more of them fitted on screen, each drawn
+// and measured in turn, until React stopped at its limit of nested updates and emptied the page.
+test("a detail opened from thousands of results shows in the editor, and 'Powrót' brings them back", async () => {
+  const kelvo = await startKelvo();
+  const { page } = kelvo;
+  await seedManyProjects(kelvo, 1, 3000);
+  await button(page, "Projekt 1").waitFor();
+  await page.keyboard.press("Control+f");
+  await searchField(page).pressSequentially("detal");
+  await expect.poll(() => page.getByRole("status").innerText()).toBe("Znaleziono: 3000");
+  await results(page).locator(".search-result:not(.is-loading)").first().waitFor();
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  // The editor shows, or the page has failed: its error says which.
+  await expect.poll(async () => kelvo.pageErrors.length > 0 || (await body(page).isVisible())).toBe(true);
+  expect(kelvo.pageErrors).toEqual([]);
+  expect(await page.getByRole("textbox", { name: "Tytuł detalu" }).inputValue()).toBe("Detal 2");
+
+  await button(page, "Powrót").click();
+  await results(page).locator(".search-result-title").getByText("Detal 2", { exact: true }).waitFor();
+  expect(await page.getByRole("status").innerText()).toBe("Znaleziono: 3000");
   expect(kelvo.pageErrors).toEqual([]);
 });
 

@@ -63,6 +63,7 @@ export function SearchPanel({ visible, focusRequest, onClose, onOpen }: SearchPa
             needRange={needRange}
             onOpen={onOpen}
             onLeaveUp={() => setFieldFocus((n) => n + 1)}
+            hidden={!visible}
           />
         )}
       </section>

@@ -20,6 +20,8 @@ interface SearchResultsProps {
   onOpen: (result: SearchResult) => void;
   /** Up from the first result goes back to the field. */
   onLeaveUp: () => void;
+  /** True while the editor opened from a result covers the list: no row is drawn, none measured. */
+  hidden: boolean;
 }
 
 /** Results are rows by their place: a new query builds the list anew. */
@@ -34,7 +36,7 @@ function placeKeys(count: number): RowKeys {
   };
 }
 
-export function SearchResults({ total, pages, needRange, onOpen, onLeaveUp }: SearchResultsProps) {
+export function SearchResults({ total, pages, needRange, onOpen, onLeaveUp, hidden }: SearchResultsProps) {
   const [selected, setSelected] = useState<number | null>(null);
   const [focused, setFocused] = useState<number | null>(null);
   const keys = useMemo(() => placeKeys(total), [total]);
@@ -42,6 +44,9 @@ export function SearchResults({ total, pages, needRange, onOpen, onLeaveUp }: Se
   const windowed = useWindowedList<HTMLUListElement>({
     keys,
     estimateSize,
+    // Rows left drawn under the covered view would each measure 0 high, so ever more of them would
+    // fit on screen, each drawn and measured in turn until React gives up.
+    hidden,
     keptKey: String(tabStop),
   });
   const { listRef, listProps, rows, rowProps, scrollToKey } = windowed;

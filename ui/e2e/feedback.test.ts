@@ -156,14 +156,18 @@ describe("slow work", () => {
     const release = await holdDatabaseLock(kelvo);
     await button(page, "Menu").click();
     await button(page, "Importuj i scal dane").click();
-    await expect.poll(() => shown.at(-1)).toBe("Proszę czekać...");
+    await expect.poll(() => shown.includes("Proszę czekać...")).toBe(true);
     await release();
     await expect.poll(async () => (await kelvo.host.dialogLog()).length).toBe(2);
+    // The file comes in two parts: until the second is read, the total is the first part's records.
     const progress = shown.filter((text) => text.startsWith("Scalanie"));
-    expect(progress.length).toBeGreaterThan(0);
-    for (const text of progress) expect(text).toMatch(/^Scalanie danych: \d+ z 1200$/);
-    const done = progress.map((text) => Number(/: (\d+)/.exec(text)?.[1]));
-    expect(done).toEqual([...done].sort((a, b) => a - b));
+    for (const text of progress) expect(text).toMatch(/^Scalanie danych: \d+ z \d+$/);
+    // The records done and the records read so far never go back.
+    for (const group of [1, 2]) {
+      const counts = progress.map((text) => Number(/: (\d+) z (\d+)/.exec(text)?.[group]));
+      expect(counts).toEqual([...counts].sort((a, b) => a - b));
+    }
+    expect(progress.at(-1)).toBe("Scalanie danych: 1200 z 1200");
   });
 });
 

@@ -3,7 +3,9 @@ program, driven through WebKitWebDriver (kelvo-automation) as a user would: the 
 scal dane", the open dialog answered with the file (KELVO_AUTOMATION_DIALOG_ANSWERS), until every
 note is committed. Meanwhile the anonymous memory (and PSS) of the program and of its web process
 are sampled every 20 ms (process_memory.py); printed per round, then median (min-max), beside the
-file's size. Each round starts from an empty database.
+file's size. Each round starts from an empty database. A probe in the page also records the longest
+gap between animation frames from the click until the work's note is gone again, and how long after
+the click the busy note appeared (kept in localStorage, which outlives the reload that follows).
 Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/desktop/merge_memory_bench.py
        build/release/src/platform/gtk/kelvo-automation [rounds]"""
 
@@ -20,7 +22,7 @@ sys.path.insert(0, str(HERE.parent.parent / "tests" / "desktop"))
 
 from desktop_support import TempHome, children_of, wait_until  # noqa: E402
 from process_memory import Usage, usage_by_role  # noqa: E402
-from webdriver_client import WebKitDriver  # noqa: E402
+from webdriver_client import ELEMENT, WebKitDriver  # noqa: E402
 
 PROJECTS, DETAILS, BODY = 10_000, 10, "x" * 1024
 STAMP = "2026-03-01T10:00:00.000Z"
@@ -50,6 +52,38 @@ def write_exchange_file(path: Path):
                 file.write("," + json.dumps(note(note_id(2, p * DETAILS + d), note_id(1, p), d + 1),
                                             ensure_ascii=False))
         file.write('], "tombstones": []}')
+
+
+# Watches frames and the work's note from the click on the menu entry until the note is empty again.
+FRAME_PROBE = """
+const entry = arguments[0];
+const status = document.querySelector('.work-status');
+const figures = { longestFrameGapMs: 0, busyAfterMs: null, ended: false };
+const save = () => localStorage.setItem('kelvoMergeProbe', JSON.stringify(figures));
+let clickedAt = null;
+let last = null;
+entry.addEventListener('click', () => { clickedAt = performance.now(); last = clickedAt; }, true);
+const frame = (now) => {
+  if (figures.ended) return;
+  if (last !== null && now - last > figures.longestFrameGapMs) {
+    figures.longestFrameGapMs = now - last;
+    save();
+  }
+  if (last !== null) last = now;
+  requestAnimationFrame(frame);
+};
+requestAnimationFrame(frame);
+new MutationObserver(() => {
+  if (clickedAt === null) return;
+  if (figures.busyAfterMs === null && status.textContent !== '') {
+    figures.busyAfterMs = performance.now() - clickedAt;
+  } else if (figures.busyAfterMs !== null && status.textContent === '') {
+    figures.ended = true;
+  }
+  save();
+}).observe(status, { childList: true, characterData: true, subtree: true });
+save();
+"""
 
 
 def count_notes(database: Path) -> int:
@@ -99,27 +133,36 @@ def main():
         sampler = PeakSampler(driver.process.pid, program)
         sampler.start()
         started = time.monotonic()
-        for button in ("//button[@aria-label='Menu']", "//button[normalize-space()='Importuj i scal dane']"):
-            session.click(session.element(button, 30))
+        session.click(session.element("//button[@aria-label='Menu']", 30))
+        entry = session.element("//button[normalize-space()='Importuj i scal dane']", 30)
+        session.run(FRAME_PROBE, {ELEMENT: entry})
+        session.click(entry)
         if not wait_until(lambda: count_notes(database) == PROJECTS * (DETAILS + 1), 600, 0.05):
             raise AssertionError("the merge did not finish")
         seconds = time.monotonic() - started
+        probe = json.loads(wait_until(lambda: session.run(
+            "const kept = localStorage.getItem('kelvoMergeProbe');"
+            "return kept !== null && JSON.parse(kept).ended ? kept : null;"), 60, 0.1))
         sampler.stop.set()
         sampler.join()
         peaks = {role: (a / 1024, p / 1024) for role, (a, p) in sampler.peaks.items()}
         base = {role: u.anonymous_kib / 1024 for role, u in before.items()}
-        results.append((seconds, peaks, base))
+        results.append((seconds, peaks, base, probe))
         print(f"round {round_ + 1}: {seconds:.1f} s; peak anonymous (PSS) MiB: "
               + ", ".join(f"{role} {a:.0f} ({p:.0f})" for role, (a, p) in sorted(peaks.items()))
               + "; before the merge: "
-              + ", ".join(f"{role} {a:.0f}" for role, a in sorted(base.items())), flush=True)
+              + ", ".join(f"{role} {a:.0f}" for role, a in sorted(base.items()))
+              + f"; longest gap between frames {probe['longestFrameGapMs']:.0f} ms, busy note"
+              f" {probe['busyAfterMs']:.0f} ms after the click", flush=True)
         time.sleep(3)  # the interface reloads with the merged notes
     def spread(values):
         return f"{statistics.median(values):.1f} ({min(values):.1f}-{max(values):.1f})"
-    totals = [peaks.get("program + web process", (0, 0))[0] for _, peaks, _ in results]
-    print(f"file {size_mib:.1f} MiB; merge {spread([s for s, _, _ in results])} s; peak anonymous of "
+    totals = [peaks.get("program + web process", (0, 0))[0] for _, peaks, _, _ in results]
+    print(f"file {size_mib:.1f} MiB; merge {spread([r[0] for r in results])} s; peak anonymous of "
           f"program + web process {spread(totals)} MiB = {spread([t / size_mib for t in totals])} x "
           "the file")
+    print(f"longest gap between frames {spread([r[3]['longestFrameGapMs'] for r in results])} ms; "
+          f"busy note {spread([r[3]['busyAfterMs'] for r in results])} ms after the click")
     driver.close()
 
 

@@ -113,6 +113,27 @@ describe("slow work", () => {
     expect(await page.locator(".app-shell").evaluate((shell) => getComputedStyle(shell).cursor)).toBe("auto");
   });
 
+  test("a merge chosen from the menu shows that it is working at once, not after the delay", async () => {
+    const kelvo = await startKelvo();
+    const { page } = kelvo;
+    const file = path.join(kelvo.host.dataHome, "..", "maly.kelvo");
+    await writeFile(file, exchangeFile(10));
+    await kelvo.host.queueDialogs([file]);
+    // With the page's clock stopped, no delay can run out: only work marked long shows at once.
+    await page.clock.install();
+    await page.reload();
+    await button(page, "Dodaj nowy").waitFor();
+    await page.clock.pauseAt(Date.now() + 1000);
+    const release = await holdDatabaseLock(kelvo);
+    await button(page, "Menu").click();
+    await button(page, "Importuj i scal dane").click();
+    const working = page.locator(".work-status");
+    await expect.poll(() => working.innerText()).toBe("Proszę czekać...");
+    await release();
+    await page.clock.resume();
+    await expect.poll(async () => (await kelvo.host.dialogLog()).length).toBe(2);
+  });
+
   test("a long merge shows how many records of the file are done", { timeout: 120_000 }, async () => {
     const kelvo = await startKelvo();
     const { page } = kelvo;
@@ -135,16 +156,15 @@ describe("slow work", () => {
     const release = await holdDatabaseLock(kelvo);
     await button(page, "Menu").click();
     await button(page, "Importuj i scal dane").click();
-    await expect.poll(() => shown.at(-1)).toBe("Proszę czekać...");
+    await expect.poll(() => shown.includes("Proszę czekać...")).toBe(true);
     await release();
     await expect.poll(async () => (await kelvo.host.dialogLog()).length).toBe(2);
     const progress = shown.filter((text) => text.startsWith("Scalanie"));
-    expect(progress.length).toBeGreaterThan(0);
-    // The file's count of records is shown once it is read in full, and it is the true one.
+    // The file's count of records is shown once it is read in full; the records done never go back.
     for (const text of progress) expect(text).toMatch(/^Scalanie danych: \d+( z 1200)?$/);
-    expect(progress.at(-1)).toMatch(/ z 1200$/);
     const done = progress.map((text) => Number(/: (\d+)/.exec(text)?.[1]));
     expect(done).toEqual([...done].sort((a, b) => a - b));
+    expect(progress.at(-1)).toBe("Scalanie danych: 1200 z 1200");
   });
 });
 

@@ -8,19 +8,18 @@
 // placement can be judged on its own, without following chains of placements through the file.
 
 /**
- * The notes whose placement leaves a note outside the tree. `placements` holds the parent of each
- * note's winning copy (null: a project); `isProjectHere` tells the projects of this database as the
- * file's deletions have left it.
+ * Whether the placement of note `id` under `parentId` (null: a project) leaves a note outside the
+ * tree. `placementOf` answers the parent of a note's winning copy in the file (null: a project;
+ * undefined: the file has none); `isProjectHere` tells the projects of this database as the file's
+ * deletions have left it.
  */
 export function placedOutsideTree(
-  placements: ReadonlyMap<string, string | null>,
+  id: string,
+  parentId: string | null,
+  placementOf: (id: string) => string | null | undefined,
   isProjectHere: (id: string) => boolean,
-): Set<string> {
-  const outside = new Set<string>();
-  for (const [id, parentId] of placements) {
-    if (parentId === null) continue;
-    const underProject = placements.get(parentId) === null || isProjectHere(parentId);
-    if (parentId === id || isProjectHere(id) || !underProject) outside.add(id);
-  }
-  return outside;
+): boolean {
+  if (parentId === null) return false;
+  const underProject = placementOf(parentId) === null || isProjectHere(parentId);
+  return parentId === id || isProjectHere(id) || !underProject;
 }

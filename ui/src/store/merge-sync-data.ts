@@ -22,6 +22,7 @@ import { checkNote, checkTombstone, latestAcceptedTime, type Refusal } from "./e
 import { placedOutsideTree } from "./merge-sync-data-tree";
 import { ROWS_PER_STATEMENT, type NoteSession } from "./note-session";
 import { isProject, type Note, type Tombstone } from "./records";
+import { TimeSlices } from "./time-slices";
 
 /** What the merge receives of a file held whole: its two arrays, whose elements it checks one by one. */
 export interface SyncData {
@@ -75,12 +76,6 @@ const STAGED_PER_STATEMENT = 150;
 
 /** Writes of the merge on their way at most, each carrying a few hundred records. */
 const WRITES_ON_THEIR_WAY = 4;
-
-/** Notes whose copies are decided before the page may draw again. */
-const PLANNED_BETWEEN_FRAMES = 20_000;
-
-/** A moment for the page's other work (drawing among it) before going on. */
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /** Merges a file held whole; see mergeExchangeRecords. */
 export function mergeSyncData(
@@ -191,34 +186,34 @@ export async function mergeExchangeRecords(
   // winning copy, the one the note ends as.
   const outcomes: { version: NoteVersion; outcome: Taken }[] = [];
   const winners = new Map<string, NoteVersion>();
-  let planned = 0;
-  for (const [id, ofNote] of copies) {
+  const slices = new TimeSlices();
+  await slices.forEach(copies, ([id, ofNote]) => {
     if (ofNote.length > 1) ofNote.sort(compareForMerge);
     for (const version of ofNote) {
       const outcome = laterWins(version, winners.get(id) ?? local.get(id), fileTombstones);
       if (outcome !== "skipped") winners.set(id, version);
       outcomes.push({ version, outcome });
     }
-    // A hundred thousand notes take longer than a frame: the page draws in between.
-    if (++planned % PLANNED_BETWEEN_FRAMES === 0) await nextTask();
-  }
+  });
 
   // Only the tree that the winning copies make together counts. A refused winner takes the copies it
   // won over along with it, so the note stays as it is here.
-  const outsideTree = placedOutsideTree(
-    new Map([...winners].map(([id, version]) => [id, version.parentId])),
-    (id) => local.isProject(id),
-  );
+  const outsideTree = new Set<string>();
+  const placementOf = (id: string) => winners.get(id)?.parentId;
+  const isProjectHere = (id: string) => local.isProject(id);
+  await slices.forEach(winners.values(), ({ id, parentId }) => {
+    if (placedOutsideTree(id, parentId, placementOf, isProjectHere)) outsideTree.add(id);
+  });
 
   const written: number[] = [];
-  for (const { version, outcome } of outcomes) {
+  await slices.forEach(outcomes, ({ version, outcome }) => {
     if (outcome !== "skipped" && outsideTree.has(version.id)) {
       countRefusal("outsideTree");
-      continue;
+      return;
     }
     summary[outcome] += 1;
     if (winners.get(version.id) === version) written.push(version.ordinal);
-  }
+  });
   writes.add(tx.applyMergeStaging(written));
   await writes.finish();
   return summary;

@@ -4,6 +4,7 @@
 // backed that one up beside it.
 import { reloadInterface } from "../../lib/reload-interface";
 import { callHost } from "../../lib/call-host";
+import { whileWorking } from "../../lib/pending-work";
 import { noteRepository, type NoteRepository } from "../../store/note-repository";
 import { RELOAD_NOTICE } from "./exchange-flows";
 import { databaseCopyName } from "./file-names";
@@ -25,7 +26,10 @@ export async function exportDatabaseCopy(repository: NoteRepository = noteReposi
     filters: [{ name: "Baza SQLite Kelvo", extensions: ["db"] }],
   });
   if (destination === null) return false;
-  await repository.whileClosed(() => callHost("export_database", { destination }));
+  await whileWorking(
+    () => repository.whileClosed(() => callHost("export_database", { destination })),
+    "long",
+  );
   return true;
 }
 
@@ -41,7 +45,10 @@ export async function importDatabaseCopy(
     extensions: ["db", "sqlite", "sqlite3"],
   });
   if (source === null) return null;
-  return repository.whileClosed(() => callHost<string | null>("import_database", { source }));
+  return whileWorking(
+    () => repository.whileClosed(() => callHost<string | null>("import_database", { source })),
+    "long",
+  );
 }
 
 /** The menu's "Eksportuj kopię bazy"; reports in a message box and never fails. */

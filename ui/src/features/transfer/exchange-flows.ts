@@ -29,12 +29,16 @@ export async function exportExchangeFile(repository: NoteRepository = noteReposi
   });
   if (destination === null) return false;
   // One snapshot of the database for the whole file, read a few hundred notes at a time.
-  await repository.exclusive((session) =>
-    session.readConsistently(async () => {
-      const ids = await session.listIdsForSync();
-      const tombstones = await session.listTombstones();
-      await writeInParts(destination, exchangeFileParts(session, ids, tombstones, nowTimestamp()));
-    }),
+  await whileWorking(
+    () =>
+      repository.exclusive((session) =>
+        session.readConsistently(async () => {
+          const ids = await session.listIdsForSync();
+          const tombstones = await session.listTombstones();
+          await writeInParts(destination, exchangeFileParts(session, ids, tombstones, nowTimestamp()));
+        }),
+      ),
+    "long",
   );
   return true;
 }
@@ -73,7 +77,7 @@ export async function importExchangeFile(
       reportProgress(mergeProgressText(done, total)),
     );
     return formatMergeSummary(summary);
-  });
+  }, "long");
 }
 
 /** The menu's "Eksportuj plik wymiany"; reports in a message box and never fails. */

@@ -30,34 +30,18 @@ import { NoteRepository } from "../../ui/src/store/note-repository";
 import type { Note } from "../../ui/src/store/records";
 import { clearDatabase } from "../../ui/testing/store-fixtures";
 import { installTestHost } from "../../ui/testing/install-test-host";
+import { benchNote, idOf, STAMP } from "./bench-notes";
 
 const PROJECTS = 10_000;
 const DETAILS = 10;
 const BODY_BYTES = 1024;
 const ROUNDS = Number(process.env.KELVO_MERGE_ROUNDS ?? "3");
-const STAMP = "2026-03-01T10:00:00.000Z";
 const FLOOR = process.env.KELVO_MERGE_FLOOR ?? "";
 
 const host = installTestHost();
 
-/** The identifiers kelvo_merge_floor writes too. */
-const idOf = (kind: string, index: number) =>
-  `${kind}0000000-0000-4000-8000-${String(index).padStart(12, "0")}`;
-
-function note(id: string, parentId: string | null, sortOrder: number): Note {
-  return {
-    id,
-    parentId,
-    title: `Tytuł ${id.slice(24)}`,
-    body: "x".repeat(BODY_BYTES),
-    sortOrder,
-    status: "active",
-    createdAt: STAMP,
-    updatedAt: STAMP,
-    completedAt: null,
-    archivedAt: null,
-  };
-}
+const note = (id: string, parentId: string | null, sortOrder: number) =>
+  benchNote(id, parentId, sortOrder, BODY_BYTES);
 
 /** Writes the file run by run, as the export does, so that not even the benchmark holds it whole. */
 function writeExchangeFile(file: string): void {

@@ -16,34 +16,18 @@ import {
   serializeExchangeFile,
 } from "../../ui/src/store/exchange-file";
 import { parseExchangeFile } from "../../ui/src/store/parse-exchange-file";
+import { benchNote, idOf, STAMP } from "./bench-notes";
 
 const PROJECTS = 1_000;
 const DETAILS = 9;
 const TOMBSTONES = 1_000;
 const RUNS = 5;
-const STAMP = "2026-03-01T10:00:00.000Z";
 const NO_REFUSALS = { badFields: 0, outsideTree: 0, fromFuture: 0 };
 
 installTestHost();
 
-/** The identifiers kelvo_merge_floor writes too. */
-const idOf = (kind: string, index: number) =>
-  `${kind}0000000-0000-4000-8000-${String(index).padStart(12, "0")}`;
-
-function note(id: string, parentId: string | null, sortOrder: number): Note {
-  return {
-    id,
-    parentId,
-    title: `Tytuł ${id.slice(24)}`,
-    body: "x".repeat(120),
-    sortOrder,
-    status: "active",
-    createdAt: STAMP,
-    updatedAt: STAMP,
-    completedAt: null,
-    archivedAt: null,
-  };
-}
+const note = (id: string, parentId: string | null, sortOrder: number) =>
+  benchNote(id, parentId, sortOrder, 120);
 
 function exchangeText(): string {
   const notes: Note[] = [];

@@ -38,6 +38,19 @@ describe("the projects list by keys", () => {
     expect(stops.length).toBeLessThanOrEqual(6);
     await page.keyboard.press("Shift+Tab");
     expect(await focused(page)).toMatchObject({ isRow: true, row: "Projekt 1" });
+
+    // Shift+Tab from a control inside a row leaves the list for the stop before it, as from the row.
+    await page.keyboard.press("Shift+Tab");
+    const beforeList = await focused(page);
+    await page.keyboard.press("Tab");
+    // Right expands the row, then goes into its controls.
+    for (let presses = 0; presses < 3 && (await focused(page)).isRow; presses += 1) {
+      await page.keyboard.press("ArrowRight");
+    }
+    expect(await focused(page)).toMatchObject({ isRow: false, row: "Projekt 1" });
+    await page.keyboard.press("Shift+Tab");
+    expect(await focused(page)).toEqual(beforeList);
+    expect(beforeList.isRow).toBe(false);
     expect(kelvo.pageErrors).toEqual([]);
   });
 

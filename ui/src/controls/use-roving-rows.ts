@@ -141,6 +141,11 @@ export function useRovingRows(options: RovingRowsOptions): RovingRows {
             if (parent !== undefined) goTo(parent);
           }
           return true;
+        case "Tab":
+          // From a row's control the browser would step back onto the row, which holds it; from the
+          // row it steps out of the list, as the one stop of the list should.
+          if (event.shiftKey && !onRow) row.focus({ preventScroll: true });
+          return false;
         case "Enter":
         case " ":
           if (!onRow || activateAt === undefined) return false;

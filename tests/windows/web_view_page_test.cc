@@ -1,7 +1,8 @@
 // The shell's web view (WebViewPage and its parts) on a test double of WebView2's interfaces: what
 // it sets up before the first navigation, the page served from the asset store, the navigation
-// guard, the request channel with its origin check, the close protocol's wait for the page, the
-// reload after a failed page process, the refused keys and the context menu. The real runtime does
+// guard, the request channel with its origin check, the window's reveal on the page's painted
+// report, the close protocol's wait for the page, the reload after a failed page process, the
+// refused keys and the context menu. The real runtime does
 // not run under Wine; these are the shell's own decisions, raised as the engine raises them.
 #include "platform/windows/web_view_page.h"
 
@@ -17,7 +18,10 @@
 #include "core/channel/channel_codec.h"
 #include "core/webview/close_protocol.h"
 #include "core/webview/content_policy.h"
+#include "core/webview/window_reveal.h"
+#include "platform/windows/channel_shim.h"
 #include "platform/windows/web_view_settings.h"
+#include "platform/windows/window_reveal.h"
 #include "support/param_name.h"
 #include "webview2_double.h"
 
@@ -77,7 +81,7 @@ class WebViewPageTest : public ::testing::Test {
         PageSetup{assets_, router_, main_thread_, "main", "index.html", "window.__START__ = 1;",
                   std::make_unique<FakeTimer>(timer_), [this] { ++windows_closed_; },
                   [this](std::string reason) { failures_.push_back(std::move(reason)); },
-                  [this] { return now_; }},
+                  [this] { reveal_.painted(); }, [this] { return now_; }},
         RECT{0, 0, 680, 560});
     ASSERT_TRUE(shown) << shown.error();
     page_ = std::move(shown.value());
@@ -115,6 +119,10 @@ class WebViewPageTest : public ::testing::Test {
   int windows_closed_ = 0;
   std::vector<std::string> failures_;
   RecoveryPolicy::Clock::time_point now_{};
+  // The window's reveal as the program wires it to the page, on a timer of the test's.
+  FakeTimer::State reveal_timer_;
+  int windows_shown_ = 0;
+  WindowReveal reveal_{std::make_unique<FakeTimer>(reveal_timer_), [this] { ++windows_shown_; }};
   std::unique_ptr<WebViewPage> page_;
 };
 
@@ -164,6 +172,13 @@ TEST_F(WebViewPageTest, TheViewFillsTheClientAreaAndFollowsIt) {
   EXPECT_EQ(controller_->bounds[0].bottom, 560);
   EXPECT_EQ(controller_->bounds[1].right, 1020);
   EXPECT_EQ(controller_->bounds[1].bottom, 840);
+}
+
+TEST_F(WebViewPageTest, TheViewIsMadeVisibleBeforeThePageLoadsInItsHiddenWindow) {
+  // Set up, the page has not navigated yet (it waits for the start scripts).
+  EXPECT_EQ(controller_->visibility, std::vector<BOOL>{TRUE});
+  load_page();
+  EXPECT_EQ(controller_->visibility, std::vector<BOOL>{TRUE});
 }
 
 TEST_F(WebViewPageTest, ThePageTakesTheFocusWhenShownAndWhenTheWindowGetsIt) {
@@ -357,6 +372,83 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"console_line", kPageSource, std::nullopt, R"({"console":"warn\tslow"})", {}},
         MessageCase{"other_object", kPageSource, std::nullopt, R"({"id":1,"name":"x"})", {}},
         MessageCase{"unreadable_object", kPageSource, std::nullopt, "{", {}}),
+    kelvo::testing::ByName());
+
+// --- The window's reveal ---
+
+class RevealTest : public WebViewPageTest {
+ protected:
+  void SetUp() override {
+    WebViewPageTest::SetUp();
+    load_page();
+  }
+  void report(const std::string& report_json, const std::string& source = kPageSource) {
+    message(FakeWebMessageArgs::json(source, report_json));
+  }
+};
+
+TEST_F(RevealTest, ThePaintedReportShowsTheWindowOnceAndEndsThePatience) {
+  // What the channel script posts through the shim is what the page channel counts.
+  EXPECT_NE(view_->scripts_added.front().find(std::string("painted: () => post({ ") +
+                                              kPaintedMember + ": true })"),
+            std::string::npos);
+  EXPECT_EQ(reveal_timer_.started, std::vector<std::chrono::milliseconds>{kRevealPatience});
+  EXPECT_EQ(windows_shown_, 0);
+  report(R"({"painted":true})");
+  EXPECT_EQ(windows_shown_, 1);
+  EXPECT_FALSE(reveal_timer_.running());
+  // A reloaded page reports again: the window is not shown a second time.
+  report(R"({"painted":true})");
+  EXPECT_EQ(windows_shown_, 1);
+  EXPECT_TRUE(router_.held.empty());
+  EXPECT_TRUE(view_->posted.empty());
+}
+
+TEST_F(RevealTest, WithoutAReportThePatienceShowsTheWindowAndALateReportNothingMore) {
+  ASSERT_TRUE(reveal_timer_.running());
+  reveal_timer_.fire();
+  EXPECT_EQ(windows_shown_, 1);
+  report(R"({"painted":true})");
+  EXPECT_EQ(windows_shown_, 1);
+}
+
+struct ReportCase {
+  std::string name;
+  std::string source;
+  std::optional<std::string> text;  // a string message, else the JSON of an object one
+  std::string object;
+};
+
+class ReportThatDoesNotCountTest : public RevealTest,
+                                   public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(ReportThatDoesNotCountTest, LeavesTheWindowToThePatience) {
+  const ReportCase& c = GetParam();
+  message(c.text ? FakeWebMessageArgs::text(c.source, *c.text)
+                 : FakeWebMessageArgs::json(c.source, c.object));
+  EXPECT_EQ(windows_shown_, 0);
+  EXPECT_TRUE(reveal_timer_.running());
+  // The page's own report still counts after it.
+  report(R"({"painted":true})");
+  EXPECT_EQ(windows_shown_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ReportThatDoesNotCountTest,
+    ::testing::Values(ReportCase{"from_another_origin", "https://example.com/", std::nullopt,
+                                 R"({"painted":true})"},
+                      ReportCase{"from_a_look_alike_host", "kelvo://main.example/", std::nullopt,
+                                 R"({"painted":true})"},
+                      ReportCase{"as_a_string", kPageSource, R"({"painted":true})", ""},
+                      ReportCase{"false", kPageSource, std::nullopt, R"({"painted":false})"},
+                      ReportCase{"a_number", kPageSource, std::nullopt, R"({"painted":1})"},
+                      ReportCase{"a_string_value", kPageSource, std::nullopt,
+                                 R"({"painted":"true"})"},
+                      ReportCase{"null", kPageSource, std::nullopt, R"({"painted":null})"},
+                      ReportCase{"an_array", kPageSource, std::nullopt, R"(["painted",true])"},
+                      ReportCase{"a_console_line", kPageSource, std::nullopt,
+                                 R"({"console":"log	painted"})"},
+                      ReportCase{"unreadable", kPageSource, std::nullopt, R"({"painted":tru)"}),
     kelvo::testing::ByName());
 
 // --- Closing ---

@@ -130,6 +130,11 @@ HRESULT FakeController::put_Bounds(RECT value) {
   return S_OK;
 }
 
+HRESULT FakeController::put_IsVisible(BOOL value) {
+  visibility.push_back(value);
+  return S_OK;
+}
+
 HRESULT FakeController::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
   if (reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC) ++focus_moves;
   return S_OK;

@@ -146,12 +146,14 @@ class FakeController final : public Fake<ICoreWebView2Controller, IID_ICoreWebVi
   explicit FakeController(ComPtr<FakeWebView> shown) : view(std::move(shown)) {}
 
   ComPtr<FakeWebView> view;
-  std::vector<RECT> bounds;  // each put
+  std::vector<RECT> bounds;      // each put
+  std::vector<BOOL> visibility;  // each put_IsVisible
   bool closed = false;
   Event<ICoreWebView2AcceleratorKeyPressedEventHandler> accelerator_key_pressed;
 
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** out) override;
   HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override;
+  HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override;
   int focus_moves = 0;  // programmatic ones
   HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) override;
   HRESULT STDMETHODCALLTYPE Close() override;

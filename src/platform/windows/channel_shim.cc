@@ -14,6 +14,7 @@ std::string channel_shim_script() {
       "  return {\n"
       "    request: (text) => post(text),\n";
   transport.append("    console: (text) => post({ ").append(kConsoleMember).append(": text }),\n");
+  transport.append("    painted: () => post({ ").append(kPaintedMember).append(": true }),\n");
   transport.append(
       "  };\n"
       "}");

@@ -76,7 +76,6 @@ Result<std::unique_ptr<MainWindow>> MainWindow::open(const std::wstring& class_n
   const SIZE size = main->outer_size(settings.width, settings.height);
   ::SetWindowPos(main->window_, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::ShowWindow(main->window_, SW_SHOWNORMAL);
   return main;
 }
 
@@ -86,6 +85,14 @@ MainWindow::MainWindow(std::wstring class_name, const WindowSettings& settings)
 MainWindow::~MainWindow() {
   if (window_ != nullptr) ::DestroyWindow(window_);
   ::UnregisterClassW(class_name_.c_str(), ::GetModuleHandleW(nullptr));
+}
+
+void MainWindow::reveal() {
+  if (window_ == nullptr || ::IsWindowVisible(window_)) return;
+  ::ShowWindow(window_, SW_SHOWNORMAL);
+  // A process the user started may take the foreground for its first window, as long as the user
+  // has not turned to another program meanwhile; then Windows flashes its button instead.
+  ::SetForegroundWindow(window_);
 }
 
 void MainWindow::close() {

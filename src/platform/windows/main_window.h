@@ -2,9 +2,10 @@
 // WindowSettings: the settings' sizes are logical pixels of the client area, scaled for the dots
 // per inch of the monitor the window is on (the process is per-monitor DPI aware through its
 // manifest), the minimum held through WM_GETMINMAXINFO. Its icon is the program's own (resource
-// 1, every size of the picture the descriptor's icon is made from). Closing it ends the thread's
-// message loop, unless a close handler is set: then the handler decides when close() is called.
-// Sole owner of the window and its class; main thread only.
+// 1, every size of the picture the descriptor's icon is made from). It opens hidden, so that its
+// page can paint first, and appears on reveal(). Closing it ends the thread's message loop, unless
+// a close handler is set: then the handler decides when close() is called. Sole owner of the
+// window and its class; main thread only.
 #pragma once
 
 #ifndef NOMINMAX
@@ -23,7 +24,7 @@ namespace kelvo::win32 {
 
 class MainWindow {
  public:
-  // Registers `class_name`, creates the window and shows it.
+  // Registers `class_name` and creates the window, hidden.
   static Result<std::unique_ptr<MainWindow>> open(const std::wstring& class_name,
                                                   const WindowSettings& settings);
 
@@ -39,6 +40,9 @@ class MainWindow {
   void on_resize(std::function<void(RECT)> resized) { resized_ = std::move(resized); }
   // WM_SETFOCUS (the window made active again, say) calls `focused`.
   void on_focus(std::function<void()> focused) { focused_ = std::move(focused); }
+  // Shows the window as a first show does, in front; nothing when it is shown already (by a later
+  // start, say) or gone.
+  void reveal();
   // Destroys the window, which ends the message loop.
   void close();
 

@@ -30,6 +30,12 @@ void note_console(const Json& object) {
   std::cerr << "Kelvo page " << line.substr(0, tab) << ": " << line.substr(tab + 1) << std::endl;
 }
 
+bool is_painted_report(const Json& object) {
+  if (!object.is_object()) return false;
+  const auto painted = object.find(kPaintedMember);
+  return painted != object.end() && *painted == true;
+}
+
 }  // namespace
 
 PageMessage read_page_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
@@ -53,21 +59,25 @@ PageMessage read_page_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
 
 Result<PageChannel> PageChannel::open(const ComPtr<ICoreWebView2>& view, RequestRouter& router,
                                       std::shared_ptr<MainThread> main_thread,
-                                      std::string window_label) {
+                                      std::string window_label, std::function<void()> painted) {
   // Workers hold only a weak handle of the view, so none of them ever releases it.
   auto answering = std::make_shared<const ComPtr<ICoreWebView2>>(view);
   const auto handler = make_callback<ICoreWebView2WebMessageReceivedEventHandler,
                                      IID_ICoreWebView2WebMessageReceivedEventHandler>(
       [answers = std::weak_ptr(answering), &router, main_thread = std::move(main_thread),
-       window_label = std::move(window_label)](ICoreWebView2* sender,
-                                               ICoreWebView2WebMessageReceivedEventArgs* args) {
+       window_label = std::move(window_label), painted = std::move(painted)](
+          ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
         const PageMessage message = read_page_message(args);
         if (!message.from_app) {
           std::cerr << "Kelvo refused a message from " << message.source << std::endl;
           return S_OK;
         }
         if (!message.text) {
-          note_console(message.object);
+          if (is_painted_report(message.object)) {
+            painted();
+          } else {
+            note_console(message.object);
+          }
           return S_OK;
         }
         ChannelRequest decoded = decode_page_request(*message.text, window_label);

@@ -3,9 +3,10 @@
 // takes a string as a request in the channel's format (core/channel/channel_codec.h), answers a
 // malformed one at once with its error, hands the rest to the router, and answers each under its
 // id with PostWebMessageAsString on the main thread whenever the router replies (possibly from a
-// worker, through MainThread; a reply that comes once the channel is gone is dropped); and writes
-// the page's console messages to stderr. Other objects are left to the shell's other parts (the
-// close guard's answer). Created, used and destroyed on the main thread.
+// worker, through MainThread; a reply that comes once the channel is gone is dropped); writes
+// the page's console messages to stderr; and calls `painted` on each painted report (exactly
+// {"painted": true}; channel_shim.h). Other objects are left to the shell's other parts (the close
+// guard's answer). Created, used and destroyed on the main thread.
 #pragma once
 
 #ifndef NOMINMAX
@@ -14,6 +15,7 @@
 #include <WebView2.h>
 #include <wrl/client.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +31,7 @@ class PageChannel {
  public:
   static Result<PageChannel> open(const Microsoft::WRL::ComPtr<ICoreWebView2>& view,
                                   RequestRouter& router, std::shared_ptr<MainThread> main_thread,
-                                  std::string window_label);
+                                  std::string window_label, std::function<void()> painted);
 
  private:
   PageChannel(std::shared_ptr<const Microsoft::WRL::ComPtr<ICoreWebView2>> answering,

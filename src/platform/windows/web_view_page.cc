@@ -45,7 +45,8 @@ Result<std::unique_ptr<WebViewPage>> WebViewPage::show(
   if (!assets) return Error{assets.error()};
   auto navigation = NavigationGuard::guard(view);
   if (!navigation) return Error{navigation.error()};
-  auto channel = PageChannel::open(view, setup.router, setup.main_thread, setup.window_label);
+  auto channel =
+      PageChannel::open(view, setup.router, setup.main_thread, setup.window_label, setup.painted);
   if (!channel) return Error{channel.error()};
   auto keys = KeyPolicy::refuse_browser_keys(controller);
   if (!keys) return Error{keys.error()};
@@ -61,6 +62,7 @@ Result<std::unique_ptr<WebViewPage>> WebViewPage::show(
                       std::move(channel.value()), std::move(keys.value()), std::move(menus.value()),
                       std::move(close.value()), std::move(recovery.value())));
   page->resize(bounds);
+  if (FAILED(controller->put_IsVisible(TRUE))) return Error{"the web view cannot be shown"};
   if (FAILED(add_scripts_then_navigate(view, setup))) {
     return Error{"the web view refused the page's start script"};
   }

@@ -1,11 +1,12 @@
 // WebViewPage: Kelvo's page in one WebView2 controller, with every rule of the shell on it: the
 // settings (web_view_settings.h), the page served from the asset store under the app's origin
 // (asset_server.h), the navigation guard, the request channel, the refused keys, the limited
-// context menu, the close guard and the recovery after a failed page process. The channel's script
-// and the host's start script are added to run first in every document, and only once the view has
-// taken them is the entry document navigated to. start_controller() makes the controller in a
-// window. Both talk to WebView2's interfaces only, so a test double of them can drive them.
-// Created, used and destroyed on the main thread.
+// context menu, the close guard and the recovery after a failed page process. The controller is
+// made visible, so that the page renders while its window still waits hidden for its first view.
+// The channel's script and the host's start script are added to run first in every document, and
+// only once the view has taken them is the entry document navigated to. start_controller() makes
+// the controller in a window. Both talk to WebView2's interfaces only, so a test double of them can
+// drive them. Created, used and destroyed on the main thread.
 #pragma once
 
 #ifndef NOMINMAX
@@ -42,6 +43,7 @@ struct PageSetup {
   std::unique_ptr<OneShotTimer> close_timer;
   std::function<void()> close_window;       // destroys the window
   std::function<void(std::string)> failed;  // the page cannot be shown, and why
+  std::function<void()> painted;            // each report of the page's first view painted
   PageRecovery::Clock clock = RecoveryPolicy::Clock::now;
 };
 

@@ -70,7 +70,8 @@ WindowWebView::WindowWebView(MainWindow& window, const AppDescriptor& app, Reque
       router_(router),
       start_script_(std::move(start_script)),
       main_thread_(std::move(main_thread)),
-      loader_(std::move(loader)) {}
+      loader_(std::move(loader)),
+      reveal_(main_thread_->timer(), [&window] { window.reveal(); }) {}
 
 WindowWebView::~WindowWebView() {
   window_.on_close(nullptr);
@@ -100,7 +101,8 @@ void WindowWebView::controller_ready(HRESULT result,
       environment_, controller,
       PageSetup{app_.assets, router_, main_thread_, settings.label, settings.entry, start_script_,
                 main_thread_->timer(), [this] { window_.close(); },
-                [this](std::string reason) { fail(std::move(reason)); }},
+                [this](std::string reason) { fail(std::move(reason)); },
+                [this] { reveal_.painted(); }},
       client_area(window_.handle()));
   if (!page) return fail(page.error());
   page_ = std::move(page.value());

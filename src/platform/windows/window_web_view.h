@@ -2,11 +2,12 @@
 // WebView2Loader.dll beside the program, readies the profile folder and starts the environment
 // on it with the shell's options (environment_options.h); from the message loop it then makes the
 // controller in the window and shows the page (WebViewPage), which from then on follows the
-// window's size and takes its close. A failure at any step closes the window and is kept as the
-// reason the loop ended: failure(). Without a runtime, start() fails at once with the Polish text
-// that says what to install. The page's answers and timers go through `main_thread`, which it
-// shuts down when it goes (a worker's late reply is then dropped). Main thread only; the window,
-// the router and the app outlive it.
+// window's size and takes its close. The window, hidden until then, is revealed once the page has
+// painted its first view or after the patience (WindowReveal, counting from start()). A failure at
+// any step closes the window and is kept as the reason the loop ended: failure(). Without a
+// runtime, start() fails at once with the Polish text that says what to install. The page's answers
+// and timers go through `main_thread`, which it shuts down when it goes (a worker's late reply is
+// then dropped). Main thread only; the window, the router and the app outlive it.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/windows/main_window.h"
 #include "platform/windows/web_view_page.h"
 #include "platform/windows/webview2_loader.h"
+#include "platform/windows/window_reveal.h"
 
 namespace kelvo::win32 {
 
@@ -50,6 +52,7 @@ class WindowWebView {
   std::string start_script_;
   std::shared_ptr<Win32MainThread> main_thread_;
   WebView2Loader loader_;
+  WindowReveal reveal_;  // after main_thread_, whose timer it holds
   Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
   std::unique_ptr<WebViewPage> page_;
   std::optional<std::string> failure_;

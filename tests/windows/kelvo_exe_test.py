@@ -1,8 +1,8 @@
 """kelvo.exe under Wine, which has no WebView2 runtime: the first start claims the user's one
 instance, opens its window (the class, the title, the size and the least size it holds), creates
 the database under the roaming folder, and fails to start WebView2 with the Polish text that says
-what to install, in its start-up failure box and on standard error, and status 101 once the box is
-closed. While that first start shows its box, a second one brings its window forward and ends
+what to install, in its start-up failure box, shown over the window (which no page will reveal),
+and on standard error, and status 101 once the box is closed. While that first start shows its box, a second one brings its window forward and ends
 with 0. A profile folder that cannot be made stops the start before WebView2 with its path, in the
 box and on standard error, and 101. kelvo-window-probe.exe looks at the windows from outside."""
 
@@ -77,10 +77,12 @@ class KelvoExeUnderWine(unittest.TestCase):
 
     def test_first_start_without_the_runtime_and_a_second_start_beside_it(self):
         first = self.start("first")
-        # The box comes once the window is made, sized and shown, and the runtime was not found.
+        # The box comes once the window is made and sized and the runtime was not found; the
+        # window, hidden until its page paints, is shown with the box that stands over it.
         self.probe("wait-box", "Kelvo")
 
         window = self.probe("window", WINDOW_CLASS, PRODUCT_NAME)
+        self.assertEqual(window["visible"], "1")
         self.assertEqual(window["client"], "680 x 560")  # the display has 96 dots per inch
         self.assertEqual(window["shrunk client"], "520 x 420")
         self.assertEqual(window["iconic"], "1")

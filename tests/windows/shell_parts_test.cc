@@ -1,10 +1,13 @@
 // The Windows shell's parts around the web view: the environment's options as the runtime reads
-// them (the app's scheme, Polish), the profile folder readied before the engine starts, and the
-// main thread's queue and timers on a real message loop and inside a box's modal loop.
+// them (the app's scheme, Polish), the profile folder readied before the engine starts, the main
+// thread's queue and timers on a real message loop and inside a box's modal loop, and the window
+// that opens hidden and is revealed by its page's report, by the patience or by a later start.
 #include <gtest/gtest.h>
 #include <objbase.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +18,10 @@
 #include "platform/windows/com_text.h"
 #include "platform/windows/environment_options.h"
 #include "platform/windows/main_thread.h"
+#include "platform/windows/main_window.h"
 #include "platform/windows/profile_folder.h"
+#include "platform/windows/single_instance.h"
+#include "platform/windows/window_reveal.h"
 #include "windows/scratch_folder.h"
 
 namespace kelvo::win32 {
@@ -181,6 +187,79 @@ TEST(Win32MainThreadTest, WorkPostedBeforeOrAfterTheShutDownNeverRuns) {
   std::thread([&] { main_thread->post([&] { ran = true; }); }).join();
   pump_queued();
   EXPECT_FALSE(ran);
+}
+
+// A window of the program's kind, hidden as it opens, and the main thread that reveals it.
+class MainWindowRevealTest : public ::testing::Test {
+ protected:
+  static constexpr wchar_t kClass[] = L"com.kelvo.notes.reveal-test";
+  static constexpr wchar_t kTitle[] = L"Kelvo reveal test";
+
+  void SetUp() override {
+    auto opened =
+        MainWindow::open(kClass, {"main", "Kelvo reveal test", "index.html", 680, 560, 520, 420});
+    ASSERT_TRUE(opened) << opened.error();
+    window_ = std::move(opened.value());
+    auto created = Win32MainThread::create();
+    ASSERT_TRUE(created) << created.error();
+    main_thread_ = created.value();
+  }
+  void TearDown() override {
+    window_.reset();
+    pump_queued();  // the WM_QUIT its going posts, which would end the next test's loop
+  }
+  bool shown() const { return ::IsWindowVisible(window_->handle()) != FALSE; }
+  std::function<void()> show() {
+    return [this] {
+      ++shows_;
+      window_->reveal();
+    };
+  }
+
+  std::unique_ptr<MainWindow> window_;
+  std::shared_ptr<Win32MainThread> main_thread_;
+  int shows_ = 0;
+};
+
+TEST_F(MainWindowRevealTest, TheWindowOpensHiddenAndThePatienceShowsItInFront) {
+  EXPECT_FALSE(shown());
+  const WindowReveal reveal(main_thread_->timer(), show(), std::chrono::milliseconds(1));
+  EXPECT_FALSE(shown());  // until the loop turns
+  pump_until([&] { return shown(); });
+  EXPECT_EQ(shows_, 1);
+  EXPECT_EQ(::GetForegroundWindow(), window_->handle());
+}
+
+TEST_F(MainWindowRevealTest, ThePaintedReportShowsTheWindowAtOnceAndNothingShowsItAgain) {
+  WindowReveal reveal(main_thread_->timer(), show(), std::chrono::milliseconds(1));
+  reveal.painted();
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(::GetForegroundWindow(), window_->handle());
+  // Hidden again, it stays so: neither the patience nor a reloaded page's report shows it.
+  ::ShowWindow(window_->handle(), SW_HIDE);
+  reveal.painted();
+  const auto later = main_thread_->timer();
+  bool later_fired = false;
+  later->start(std::chrono::milliseconds(30), [&] { later_fired = true; });
+  pump_until([&] { return later_fired; });
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(shows_, 1);
+}
+
+TEST_F(MainWindowRevealTest, ALaterStartShowsAFirstWindowStillWaitingForItsPage) {
+  const std::wstring identifier =
+      L"com.kelvo.notes.reveal-test-" + std::to_wstring(::GetCurrentProcessId());
+  SingleInstance first;
+  const Result<bool> first_claim = first.claim(identifier, kClass, kTitle);
+  ASSERT_TRUE(first_claim) << first_claim.error();
+  ASSERT_TRUE(first_claim.value());
+  EXPECT_FALSE(shown());
+
+  SingleInstance later;
+  const Result<bool> later_claim = later.claim(identifier, kClass, kTitle);
+  ASSERT_TRUE(later_claim) << later_claim.error();
+  EXPECT_FALSE(later_claim.value());
+  EXPECT_TRUE(shown());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // kelvo-window-probe.exe: looks at a running kelvo.exe from outside, as the user's desktop would,
 // for kelvo_exe_test.py. Each command prints "name: value" lines:
 //   wait-box <title>         waits (30 s at most) for a message box of that title
-//   window <class> <title>   the window's client size, then its client size after it was asked to
-//                            shrink to 100 x 100 pixels; then minimises it
+//   window <class> <title>   whether the window is shown, its client size, then its client size
+//                            after it was asked to shrink to 100 x 100 pixels; then minimises it
 //   iconic <class> <title>   whether the window is minimised
 //   close-box <title>        waits (30 s at most) for a message box of that title, prints its
 //                            text, and presses its OK button
@@ -160,6 +160,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && std::wcscmp(argv[1], L"window") == 0) {
     HWND window = ::FindWindowW(argv[2], argv[3]);
     if (window == nullptr) return 2;
+    std::printf("visible: %d\n", ::IsWindowVisible(window) ? 1 : 0);
     print_client_size("client", window);
     ::SetWindowPos(window, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     print_client_size("shrunk client", window);

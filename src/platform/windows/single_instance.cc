@@ -5,7 +5,13 @@ namespace kelvo::win32 {
 namespace {
 
 void bring_forward(HWND window) {
-  if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+  // A first start whose page has not painted yet is shown now: the user asks for its window, and
+  // an empty one at once is better than none until the first start's patience is over.
+  if (!::IsWindowVisible(window)) {
+    ::ShowWindow(window, SW_SHOWNORMAL);
+  } else if (::IsIconic(window)) {
+    ::ShowWindow(window, SW_RESTORE);
+  }
   ::SetForegroundWindow(window);
 }
 

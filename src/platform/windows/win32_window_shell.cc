@@ -58,7 +58,9 @@ Result<void> Win32WindowShell::run(const AppDescriptor& app, RequestRouter& rout
 }
 
 void Win32WindowShell::report_startup_failure(const StartupFailureNotice& notice) {
-  // Over the window when there is one, so that it cannot be used behind the box.
+  // Over the window when there is one, so that it cannot be used behind the box; a window still
+  // waiting for its page is shown with it, or the box would stand alone before an unseen owner.
+  if (window_) window_->reveal();
   const std::wstring text = wide_from_utf8(notice.summary + "\n\n" + notice.details);
   const std::wstring title = wide_from_utf8(notice.title);
   ::MessageBoxW(window_ ? window_->handle() : nullptr, text.c_str(), title.c_str(),

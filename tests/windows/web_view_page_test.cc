@@ -100,6 +100,12 @@ class WebViewPageTest : public ::testing::Test {
   void message(const ComPtr<FakeWebMessageArgs>& args) {
     view_->message_received.raise(view_.Get(), args.Get());
   }
+  // A string message when there is `text`, else an object one of the JSON `object`.
+  void message(const std::string& source, const std::optional<std::string>& text,
+               const std::string& object) {
+    message(text ? FakeWebMessageArgs::text(source, *text)
+                 : FakeWebMessageArgs::json(source, object));
+  }
 
   // The answers posted to the page so far, read back as JSON.
   std::vector<json> answers() const {
@@ -342,8 +348,7 @@ class PageMessageTest : public WebViewPageTest,
 
 TEST_P(PageMessageTest, NoRequestReachesTheRouterAndTheShellKeepsRunning) {
   const MessageCase& c = GetParam();
-  message(c.text ? FakeWebMessageArgs::text(c.source, *c.text)
-                 : FakeWebMessageArgs::json(c.source, c.object));
+  message(c.source, c.text, c.object);
   EXPECT_TRUE(router_.held.empty());
   EXPECT_EQ(answers(), c.answers);
   // The channel still works.
@@ -374,18 +379,23 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"unreadable_object", kPageSource, std::nullopt, "{", {}}),
     kelvo::testing::ByName());
 
-// --- The window's reveal ---
+// --- What the page posts once loaded: its painted report, its answer before closing ---
 
-class RevealTest : public WebViewPageTest {
+class LoadedPageTest : public WebViewPageTest {
  protected:
   void SetUp() override {
     WebViewPageTest::SetUp();
     load_page();
   }
-  void report(const std::string& report_json, const std::string& source = kPageSource) {
-    message(FakeWebMessageArgs::json(source, report_json));
+  // An object the page posts, as the engine hands it on.
+  void page_posts(const std::string& object_json, const std::string& source = kPageSource) {
+    message(FakeWebMessageArgs::json(source, object_json));
   }
 };
+
+// --- The window's reveal ---
+
+using RevealTest = LoadedPageTest;
 
 TEST_F(RevealTest, ThePaintedReportShowsTheWindowOnceAndEndsThePatience) {
   // What the channel script posts through the shim is what the page channel counts.
@@ -394,11 +404,11 @@ TEST_F(RevealTest, ThePaintedReportShowsTheWindowOnceAndEndsThePatience) {
             std::string::npos);
   EXPECT_EQ(reveal_timer_.started, std::vector<std::chrono::milliseconds>{kRevealPatience});
   EXPECT_EQ(windows_shown_, 0);
-  report(R"({"painted":true})");
+  page_posts(R"({"painted":true})");
   EXPECT_EQ(windows_shown_, 1);
   EXPECT_FALSE(reveal_timer_.running());
   // A reloaded page reports again: the window is not shown a second time.
-  report(R"({"painted":true})");
+  page_posts(R"({"painted":true})");
   EXPECT_EQ(windows_shown_, 1);
   EXPECT_TRUE(router_.held.empty());
   EXPECT_TRUE(view_->posted.empty());
@@ -408,7 +418,7 @@ TEST_F(RevealTest, WithoutAReportThePatienceShowsTheWindowAndALateReportNothingM
   ASSERT_TRUE(reveal_timer_.running());
   reveal_timer_.fire();
   EXPECT_EQ(windows_shown_, 1);
-  report(R"({"painted":true})");
+  page_posts(R"({"painted":true})");
   EXPECT_EQ(windows_shown_, 1);
 }
 
@@ -424,12 +434,11 @@ class ReportThatDoesNotCountTest : public RevealTest,
 
 TEST_P(ReportThatDoesNotCountTest, LeavesTheWindowToThePatience) {
   const ReportCase& c = GetParam();
-  message(c.text ? FakeWebMessageArgs::text(c.source, *c.text)
-                 : FakeWebMessageArgs::json(c.source, c.object));
+  message(c.source, c.text, c.object);
   EXPECT_EQ(windows_shown_, 0);
   EXPECT_TRUE(reveal_timer_.running());
   // The page's own report still counts after it.
-  report(R"({"painted":true})");
+  page_posts(R"({"painted":true})");
   EXPECT_EQ(windows_shown_, 1);
 }
 
@@ -453,16 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Closing ---
 
-class CloseTest : public WebViewPageTest {
- protected:
-  void SetUp() override {
-    WebViewPageTest::SetUp();
-    load_page();
-  }
-  void page_answers(const std::string& answer_json, const std::string& source = kPageSource) {
-    message(FakeWebMessageArgs::json(source, answer_json));
-  }
-};
+using CloseTest = LoadedPageTest;
 
 TEST_F(CloseTest, TheWindowWaitsForThePageToSaveThenCloses) {
   page_->close_requested();
@@ -471,7 +471,7 @@ TEST_F(CloseTest, TheWindowWaitsForThePageToSaveThenCloses) {
   EXPECT_EQ(timer_.started, std::vector<std::chrono::milliseconds>{2000ms});
   EXPECT_EQ(windows_closed_, 0);
 
-  page_answers(R"({"kelvoMayClose":true,"ask":1})");
+  page_posts(R"({"kelvoMayClose":true,"ask":1})");
   EXPECT_EQ(windows_closed_, 1);
   EXPECT_FALSE(timer_.running());
 }
@@ -485,23 +485,23 @@ TEST_F(CloseTest, APageThatDoesNotAnswerWithinTwoSecondsIsClosedAnyway) {
   timer_.fire();
   EXPECT_EQ(windows_closed_, 1);
   // A late answer changes nothing.
-  page_answers(R"({"kelvoMayClose":true,"ask":1})");
+  page_posts(R"({"kelvoMayClose":true,"ask":1})");
   EXPECT_EQ(windows_closed_, 1);
 }
 
 TEST_F(CloseTest, APageThatCouldNotSaveKeepsTheWindowAndIsAskedAgainNextTime) {
   page_->close_requested();
-  page_answers(R"({"kelvoMayClose":false,"ask":1})");
+  page_posts(R"({"kelvoMayClose":false,"ask":1})");
   EXPECT_EQ(windows_closed_, 0);
   EXPECT_FALSE(timer_.running());
 
   page_->close_requested();
   ASSERT_EQ(view_->scripts_run.size(), 2u);
   // An answer to the first question, or from another origin, is not this one's.
-  page_answers(R"({"kelvoMayClose":true,"ask":1})");
-  page_answers(R"({"kelvoMayClose":true,"ask":2})", "https://example.com/");
+  page_posts(R"({"kelvoMayClose":true,"ask":1})");
+  page_posts(R"({"kelvoMayClose":true,"ask":2})", "https://example.com/");
   EXPECT_EQ(windows_closed_, 0);
-  page_answers(R"({"kelvoMayClose":null,"ask":2})");  // its question failed: close
+  page_posts(R"({"kelvoMayClose":null,"ask":2})");  // its question failed: close
   EXPECT_EQ(windows_closed_, 1);
 }
 

@@ -1,9 +1,10 @@
 // Win32WindowShell: WindowShell on Windows. initialise() enters COM on the main thread and claims
 // the one Kelvo of this user (a later start brings the first window forward and ends); run()
-// opens the window, gives the dialogs (Win32DialogService) their owner and shows the page in it
-// (WindowWebView), both handing work to the main thread through one Win32MainThread; once the
-// message loop ends, the dialogs still waiting are answered as cancelled. A machine without the
-// WebView2 runtime fails with a Polish text that says what to install. Main thread only.
+// opens the window (hidden until its page has painted; a start-up failure box shows it), gives the
+// dialogs (Win32DialogService) their owner and shows the page in it (WindowWebView), both handing
+// work to the main thread through one Win32MainThread; once the message loop ends, the dialogs
+// still waiting are answered as cancelled. A machine without the WebView2 runtime fails with a
+// Polish text that says what to install. Main thread only.
 #pragma once
 
 #include <memory>

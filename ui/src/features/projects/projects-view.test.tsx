@@ -86,6 +86,18 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
     expect(region()).toHaveAttribute("aria-busy", "false");
   });
 
+  test("tells the host of its first view once the list holds its first answer, not while it loads", async () => {
+    const region = () => screen.getByRole("region", { name: "Projekty" });
+    const busyWhenReported: (string | null)[] = [];
+    globalThis.__KELVO_HOST__.firstView = () => busyWhenReported.push(region().getAttribute("aria-busy"));
+    try {
+      renderView();
+      await waitFor(() => expect(busyWhenReported).toEqual(["false"]));
+    } finally {
+      delete globalThis.__KELVO_HOST__.firstView;
+    }
+  });
+
   test("a failed load shows its banner", async () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
     await rawExecute("ALTER TABLE notes RENAME TO notes_away");

@@ -4,9 +4,12 @@ import { createRoot } from "react-dom/client";
 import "../assets/base.css";
 import "./main.css";
 import { AppShell } from "./app/app-shell";
+import { loadFontsEarly } from "./lib/load-fonts-early";
 
 const root = document.getElementById("root");
 if (root === null) throw new Error("The entry document has no #root element.");
+
+loadFontsEarly();
 
 createRoot(root).render(
   <StrictMode>

@@ -9,6 +9,7 @@ import { noteRepository } from "../../store/note-repository";
 import { NoteSession } from "../../store/note-session";
 import { clearDatabase, rawExecute, rawSelect } from "../../../testing/store-fixtures";
 import { installTestHost } from "../../../testing/install-test-host";
+import { readProjectsEarly } from "./early-projects-read";
 import { forgetProjects } from "./projects-memory";
 import { ProjectsView } from "./projects-view";
 
@@ -96,6 +97,20 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
     } finally {
       delete globalThis.__KELVO_HOST__.firstView;
     }
+  });
+
+  test("the projects read before the first render serve that view only; a later view reads afresh", async () => {
+    await noteRepository.exclusive((session) => session.createNote(null, "Alfa"));
+    readProjectsEarly();
+    const first = renderView();
+    expect(await first.list.findByRole("button", { name: "Alfa" })).toBeInTheDocument();
+    first.unmount();
+
+    // A reload of the interface: nothing kept, and a project written since the early read.
+    forgetProjects();
+    await noteRepository.exclusive((session) => session.createNote(null, "Beta"));
+    const { list } = renderView();
+    expect(await list.findByRole("button", { name: "Beta" })).toBeInTheDocument();
   });
 
   test("a failed load shows its banner", async () => {

@@ -6,7 +6,6 @@ import { AboutDialog } from "../features/frame/about-dialog";
 import { AppHeader } from "../features/frame/app-header";
 import { onExportData, onImportData } from "../features/transfer/database-copy-flows";
 import { onExportSync, onImportSync } from "../features/transfer/exchange-flows";
-import { reportFirstView } from "../lib/report-first-view";
 import { CurrentView } from "./current-view";
 import { START_VIEW, type ViewState } from "./view-state";
 
@@ -50,9 +49,6 @@ export function AppShell() {
     setSearch((shown) => ({ open: true, focusRequest: shown.focusRequest + 1 }));
   }, []);
   const closeSearch = useCallback(() => setSearch((shown) => ({ ...shown, open: false })), []);
-
-  // The header and the start view are in the document now.
-  useEffect(reportFirstView, []);
 
   useEffect(() => {
     if (view.name !== "main" || aboutOpen) return;

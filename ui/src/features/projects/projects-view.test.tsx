@@ -9,6 +9,7 @@ import { noteRepository } from "../../store/note-repository";
 import { NoteSession } from "../../store/note-session";
 import { clearDatabase, rawExecute, rawSelect } from "../../../testing/store-fixtures";
 import { installTestHost } from "../../../testing/install-test-host";
+import { readProjectsEarly } from "./early-projects-read";
 import { forgetProjects } from "./projects-memory";
 import { ProjectsView } from "./projects-view";
 
@@ -84,6 +85,32 @@ describe("ProjectsView", { timeout: 20_000 }, () => {
     // Back to a list left before: what it showed is drawn at once, not as a list still loading.
     renderView();
     expect(region()).toHaveAttribute("aria-busy", "false");
+  });
+
+  test("tells the host of its first view once the list holds its first answer, not while it loads", async () => {
+    const region = () => screen.getByRole("region", { name: "Projekty" });
+    const busyWhenReported: (string | null)[] = [];
+    globalThis.__KELVO_HOST__.firstView = () => busyWhenReported.push(region().getAttribute("aria-busy"));
+    try {
+      renderView();
+      await waitFor(() => expect(busyWhenReported).toEqual(["false"]));
+    } finally {
+      delete globalThis.__KELVO_HOST__.firstView;
+    }
+  });
+
+  test("the projects read before the first render serve that view only; a later view reads afresh", async () => {
+    await noteRepository.exclusive((session) => session.createNote(null, "Alfa"));
+    readProjectsEarly();
+    const first = renderView();
+    expect(await first.list.findByRole("button", { name: "Alfa" })).toBeInTheDocument();
+    first.unmount();
+
+    // A reload of the interface: nothing kept, and a project written since the early read.
+    forgetProjects();
+    await noteRepository.exclusive((session) => session.createNote(null, "Beta"));
+    const { list } = renderView();
+    expect(await list.findByRole("button", { name: "Beta" })).toBeInTheDocument();
   });
 
   test("a failed load shows its banner", async () => {

@@ -10,6 +10,7 @@ import { NoticeArea, Toast } from "../../controls/toast";
 import { useRovingRows } from "../../controls/use-roving-rows";
 import type { WindowedList } from "../../controls/use-windowed-list";
 import { logFailure } from "../../lib/diagnostic-log";
+import { reportFirstView } from "../../lib/report-first-view";
 import { archiveNote, restoreNote, toggleCompletion } from "../../store/lifecycle";
 import { noteRepository } from "../../store/note-repository";
 import type { ListEntry } from "../../store/records";
@@ -48,6 +49,11 @@ export function ProjectsView({ onOpenEditor, hidden = false, ref }: ProjectsView
   const lists = useProjectLists(setError, memory ?? undefined);
   const { projects, loaded, projectsMark, expanded, setExpanded, expandedNow, details } = lists;
   const { refresh, refreshNote, changeAndRefresh } = lists;
+  // The start view is this list: the window shows it once it holds its first answer, so the first
+  // frame on the screen is the list itself, not the list still loading.
+  useEffect(() => {
+    if (loaded) reportFirstView();
+  }, [loaded]);
   const [selected, setSelected] = useState<string | null>(null);
   const [addingProject, setAddingProject] = useState(false);
   const [addingDetail, setAddingDetail] = useState(false);

@@ -10,6 +10,7 @@ import { logFailure } from "../../lib/diagnostic-log";
 import { noteRepository } from "../../store/note-repository";
 import { oneOwnRowSince, type ChangeMark } from "../../store/note-session";
 import type { ListEntry } from "../../store/records";
+import { takeEarlyProjectsRead } from "./early-projects-read";
 
 export const LOAD_PROJECTS_FAILED = "Nie udało się wczytać projektów.";
 export const LOAD_DETAILS_FAILED = "Nie udało się wczytać detali.";
@@ -43,7 +44,8 @@ export function useProjectLists(setError: (error: string) => void, shownBefore?:
   const reloadProjects = useCallback(async () => {
     const mark = projectsMark.current;
     if (mark !== null && !(await noteRepository.exclusive((session) => session.changedSince(mark)))) return;
-    const read = await noteRepository.listProjectEntriesMarked();
+    const read = await ((mark === null ? takeEarlyProjectsRead() : null) ??
+      noteRepository.listProjectEntriesMarked());
     projectsMark.current = read.mark;
     setProjectsState((shown) => keepUnchanged(shown, read.projects));
   }, []);

@@ -4,9 +4,8 @@
 // written to a file and merged by the real host into its scratch database, as the import does.
 // Either the merge fails, changing nothing, where a whole-text JSON.parse fails too (or the text
 // holds what only the host's parser refuses: half a surrogate pair, a number past the doubles), or
-// it succeeds, counts each note
-// once (taken or refused) and leaves the database whole: every note a project or a detail of one,
-// each column of the kind an export writes. Property-based (fast-check) rather than byte mutation:
+// it succeeds, counts each note once (taken or refused) and leaves the database whole: every note a
+// project or a detail of one, each column of the kind an export writes. Property-based (fast-check) rather than byte mutation:
 // structured documents reach the merge, where mutated bytes would mostly stop at the JSON parser.
 // Run by scripts/fuzz with KELVO_FUZZ_SECONDS as its time budget; not part of the page suite.
 import fc from "fast-check";

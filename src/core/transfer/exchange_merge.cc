@@ -1,20 +1,42 @@
+// How the merge writes (the design behind exchange_merge.h). The file is read and checked on a
+// thread of its own (ExchangeRecordStream) while this thread applies the records read before, in
+// the one transaction, with the foreign keys checked at the commit (so file order does not
+// matter). The local notes are read once (identifier, parent, time) and followed in memory as
+// deletion records take them; each deletion record is decided as it comes, as a lookup would at
+// that point of the merge. A valid copy of a note cannot be decided before the whole file is read
+// (a later copy, a deletion record after it, or where its parent ends up may decide it), so only
+// what the decisions need is kept of it (merge_decisions.h), and its data where it costs least:
+//   - the first copy of a note that is not here goes straight into `notes` (the common case);
+//   - a copy newer than the note here, or a later copy of a note already seen, waits in a TEMP
+//     staging table under its ordinal;
+//   - a copy no newer than the note here is kept nowhere: it wins only when a later deletion
+//     record takes that note.
+// A deletion record that takes a local note takes its subtree with it (the foreign key
+// cascades), so the rows written straight in under that subtree are first copied to the staging
+// table. Once the file is read, the decisions are made, the rows written straight in that the
+// note must not end as are deleted, the winners kept nowhere are fetched by a second pass over the
+// file (which checks that the file is still the one read), and every staged winner is written by
+// one upsert per copy. Then COMMIT.
 #include "core/transfer/exchange_merge.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/database/sqlite_calls.h"
 #include "core/transfer/exchange_file_reader.h"
+#include "core/transfer/exchange_record_stream.h"
+#include "core/transfer/merge_decisions.h"
 
 namespace kelvo {
 
 namespace {
 
+constexpr char kInsertNote[] =
+    "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, "
+    "completed_at, archived_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr char kCreateStaging[] =
     "CREATE TEMP TABLE merge_staging (ordinal INTEGER PRIMARY KEY, id TEXT, parent_id TEXT, "
     "title TEXT, body TEXT, sort_order INTEGER, status TEXT, created_at TEXT, updated_at TEXT, "
@@ -22,6 +44,10 @@ constexpr char kCreateStaging[] =
 constexpr char kStage[] =
     "INSERT INTO temp.merge_staging (ordinal, id, parent_id, title, body, sort_order, status, "
     "created_at, updated_at, completed_at, archived_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr char kStageWritten[] =
+    "INSERT INTO temp.merge_staging (ordinal, id, parent_id, title, body, sort_order, status, "
+    "created_at, updated_at, completed_at, archived_at) SELECT ?, id, parent_id, title, body, "
+    "sort_order, status, created_at, updated_at, completed_at, archived_at FROM notes WHERE id = ?";
 constexpr char kApplyStaged[] =
     "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, "
     "completed_at, archived_at) SELECT id, parent_id, title, body, sort_order, status, created_at, "
@@ -36,17 +62,32 @@ constexpr char kRecordTombstone[] =
     "sync_tombstones.deleted_at";
 // The foreign key cascades: the note's subtree goes with it.
 constexpr char kDeleteNote[] = "DELETE FROM notes WHERE id = ?";
+// What that cascade takes: the note and every row below it (UNION: a ring ends).
+constexpr char kSubtree[] =
+    "WITH RECURSIVE subtree(id) AS (SELECT ?1 UNION SELECT notes.id FROM notes JOIN subtree ON "
+    "notes.parent_id = subtree.id) SELECT id FROM subtree";
 constexpr char kListLocal[] = "SELECT id, parent_id, updated_at FROM notes";
+
+constexpr char kFileChanged[] = "the exchange file changed while it was being merged";
 
 std::string column_text(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text == nullptr
-             ? std::string()
-             : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+  if (text == nullptr) return {};
+  return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
-bool is_project(const std::optional<std::string>& parent_id) {
-  return !parent_id || parent_id->empty();
+// Binds the nine columns of `note` after its identifier from placeholder `first` on; the texts
+// stay the note's.
+void bind_note(sqlite3_stmt* statement, int first, const ExchangeNote& note) {
+  bind_optional_text(statement, first, note.parent_id);
+  bind_text(statement, first + 1, note.title);
+  bind_text(statement, first + 2, note.body);
+  sqlite3_bind_int64(statement, first + 3, note.sort_order);
+  bind_text(statement, first + 4, note.status);
+  bind_text(statement, first + 5, note.created_at);
+  bind_text(statement, first + 6, note.updated_at);
+  bind_optional_text(statement, first + 7, note.completed_at);
+  bind_optional_text(statement, first + 8, note.archived_at);
 }
 
 // The transaction of one merge: rolled back unless committed.
@@ -78,211 +119,101 @@ class MergeTransaction {
   sqlite3* db_;
 };
 
-struct LocalNote {
-  std::optional<std::string> parent_id;
-  std::string updated_at;
+// The merge's statements, prepared once and reused for every record.
+struct MergeStatements {
+  Statement insert_note;
+  Statement stage;
+  Statement stage_written;
+  Statement record_tombstone;
+  Statement delete_note;
+  Statement subtree;
+  Statement apply_staged;
+
+  static Result<MergeStatements> prepare(sqlite3* db) {
+    MergeStatements prepared;
+    const std::pair<Statement*, const char*> all[] = {
+        {&prepared.insert_note, kInsertNote},     {&prepared.stage, kStage},
+        {&prepared.stage_written, kStageWritten}, {&prepared.record_tombstone, kRecordTombstone},
+        {&prepared.delete_note, kDeleteNote},     {&prepared.subtree, kSubtree},
+        {&prepared.apply_staged, kApplyStaged}};
+    for (const auto& [statement, sql] : all) {
+      auto made = prepare_statement(db, sql);
+      if (!made) return Error{made.error()};
+      *statement = std::move(made).value();
+    }
+    return prepared;
+  }
 };
 
-// The local notes as the file's deletions leave them: read once, then kept in step with the
-// deletions.
-class LocalNotes {
- public:
-  static Result<LocalNotes> read(sqlite3* db) {
+// The local notes, and the parents they name (a note here may name a parent that is not here:
+// a row written straight in under that identifier would take it along if deleted again).
+struct LocalState {
+  LocalNotes notes;
+  std::unordered_set<std::string> parents;
+
+  static Result<LocalState> read(sqlite3* db) {
     auto rows = prepare_statement(db, kListLocal);
     if (!rows) return Error{rows.error()};
-    LocalNotes local;
+    LocalState local;
     sqlite3_stmt* statement = rows.value().get();
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      std::optional<std::string> parent_id;
-      if (sqlite3_column_type(statement, 1) != SQLITE_NULL) parent_id = column_text(statement, 1);
-      std::string id = column_text(statement, 0);
-      if (parent_id) local.children_[*parent_id].insert(id);
-      local.notes_.emplace(std::move(id),
-                           LocalNote{std::move(parent_id), column_text(statement, 2)});
+      LocalNote note{std::nullopt, column_text(statement, 2)};
+      if (sqlite3_column_type(statement, 1) != SQLITE_NULL) {
+        note.parent_id = column_text(statement, 1);
+        local.parents.insert(*note.parent_id);
+      }
+      local.notes.emplace(column_text(statement, 0), std::move(note));
     }
     if (rc != SQLITE_DONE) return Error{sqlite_error_text(db)};
     return local;
   }
-
-  const LocalNote* find(const std::string& id) const {
-    const auto found = notes_.find(id);
-    return found == notes_.end() ? nullptr : &found->second;
-  }
-
-  bool is_project(const std::string& id) const {
-    const LocalNote* note = find(id);
-    return note != nullptr && kelvo::is_project(note->parent_id);
-  }
-
-  // Deleting a row takes its whole subtree with it: the foreign key cascades on delete.
-  void delete_with_descendants(const std::string& id) {
-    std::vector<std::string> doomed{id};
-    while (!doomed.empty()) {
-      const std::string next = std::move(doomed.back());
-      doomed.pop_back();
-      const auto found = notes_.find(next);
-      if (found == notes_.end()) continue;
-      if (found->second.parent_id) {
-        if (auto siblings = children_.find(*found->second.parent_id); siblings != children_.end()) {
-          siblings->second.erase(next);
-        }
-      }
-      notes_.erase(found);
-      if (auto below = children_.find(next); below != children_.end()) {
-        doomed.insert(doomed.end(), below->second.begin(), below->second.end());
-        children_.erase(below);
-      }
-    }
-  }
-
- private:
-  std::unordered_map<std::string, LocalNote> notes_;
-  std::unordered_map<std::string, std::unordered_set<std::string>> children_;
 };
 
-// What the merge keeps of a valid copy of a note while the file is read.
-struct NoteVersion {
-  std::optional<std::string> parent_id;
-  std::int64_t sort_order;
-  std::string updated_at;
-  std::int64_t ordinal;  // the copy's row in the staging table
-};
-
-// What the later-wins rule makes of a copy of a note.
-enum class Taken { added, updated, skipped };
-
-// The merge's order, which decides which of several copies of a note is compared first: projects
-// before details, siblings by `sortOrder`, details grouped by parent (by code: for the canonical
-// identifiers of every copy taken that is the locale's order too).
-bool comes_first(const NoteVersion& a, const NoteVersion& b) {
-  if (a.parent_id == b.parent_id) return a.sort_order < b.sort_order;
-  if (!a.parent_id) return true;
-  if (!b.parent_id) return false;
-  return *a.parent_id < *b.parent_id;
-}
-
-class Merge : public ExchangeRecordSink {
+class Merge {
  public:
-  Merge(sqlite3* db, LocalNotes local, Statement stage, Statement record_tombstone,
-        Statement delete_note, MergeProgress::Run& progress)
-      : db_(db),
-        local_(std::move(local)),
-        stage_(std::move(stage)),
-        record_tombstone_(std::move(record_tombstone)),
-        delete_note_(std::move(delete_note)),
-        progress_(progress) {}
+  Merge(sqlite3* db, MergeStatements statements, LocalState local, MergeProgress::Run& progress)
+      : db_(db), sql_(std::move(statements)), local_(std::move(local)), progress_(progress) {}
 
-  Result<void> tombstone(std::variant<ExchangeTombstone, Refusal> record) override {
+  Result<void> take(ExchangeRecord& record) {
     ++records_;
-    if (const Refusal* refusal = std::get_if<Refusal>(&record)) return refuse(*refusal);
-    auto& tombstone = std::get<ExchangeTombstone>(record);
-    sqlite3_stmt* record_it = record_tombstone_.get();
-    bind_text(record_it, 1, tombstone.note_id);
-    bind_text(record_it, 2, tombstone.deleted_at);
-    if (auto recorded = step_to_end(db_, record_it); !recorded) return recorded;
-    const LocalNote* note = local_.find(tombstone.note_id);
-    if (note != nullptr && tombstone.deleted_at > note->updated_at) {
-      bind_text(delete_note_.get(), 1, tombstone.note_id);
-      if (auto deleted = step_to_end(db_, delete_note_.get()); !deleted) return deleted;
-      local_.delete_with_descendants(tombstone.note_id);
-      ++summary_.deleted;
-    }
-    file_tombstones_.insert_or_assign(std::move(tombstone.note_id),
-                                      std::move(tombstone.deleted_at));
-    progress_.advance(1);
-    return {};
-  }
-
-  Result<void> note(std::variant<ExchangeNote, Refusal> record) override {
-    ++records_;
-    if (const Refusal* refusal = std::get_if<Refusal>(&record)) return refuse(*refusal);
-    const auto& note = std::get<ExchangeNote>(record);
-    const std::int64_t ordinal = ordinals_++;
-    sqlite3_stmt* stage = stage_.get();
-    sqlite3_bind_int64(stage, 1, ordinal);
-    bind_text(stage, 2, note.id);
-    bind_optional_text(stage, 3, note.parent_id);
-    bind_text(stage, 4, note.title);
-    bind_text(stage, 5, note.body);
-    sqlite3_bind_int64(stage, 6, note.sort_order);
-    bind_text(stage, 7, note.status);
-    bind_text(stage, 8, note.created_at);
-    bind_text(stage, 9, note.updated_at);
-    bind_optional_text(stage, 10, note.completed_at);
-    bind_optional_text(stage, 11, note.archived_at);
-    if (auto staged = step_to_end(db_, stage); !staged) return staged;
-    auto [copies, first] = copies_.try_emplace(note.id);
-    copies->second.push_back(
-        NoteVersion{note.parent_id, note.sort_order, note.updated_at, ordinal});
-    progress_.advance(1);
+    if (auto* note = std::get_if<ExchangeNote>(&record)) return take_note(*note);
+    if (auto* tombstone = std::get_if<ExchangeTombstone>(&record))
+      return take_tombstone(*tombstone);
+    count_refusal(summary_, std::get<Refusal>(record));
     return {};
   }
 
   // Decides every copy once the file is read, writes the winners and answers the summary.
-  Result<MergeSummary> finish() {
+  Result<MergeSummary> finish(const std::filesystem::path& source, const std::string& latest) {
     progress_.read_all(records_);
-    // The later copy wins, in the merge's order: each copy is compared with the local note or with
-    // the copy of the same note that won before it. Only copies of the same note bear on each
-    // other, so each note's copies are put in that order among themselves. `winners` holds each
-    // note's last winning copy, the one the note ends as.
-    struct Outcome {
-      const std::string* id;
-      const NoteVersion* version;
-      Taken taken;
-    };
-    std::vector<Outcome> outcomes;
-    std::unordered_map<std::string, const NoteVersion*> winners;
-    for (auto& [id, versions] : copies_) {
-      if (versions.size() > 1) std::stable_sort(versions.begin(), versions.end(), comes_first);
-      for (const NoteVersion& version : versions) {
-        const auto won = winners.find(id);
-        const std::string* current = nullptr;
-        if (won != winners.end()) {
-          current = &won->second->updated_at;
-        } else if (const LocalNote* here = local_.find(id)) {
-          current = &here->updated_at;
-        }
-        const Taken taken = later_wins(id, version.updated_at, current);
-        if (taken != Taken::skipped) winners.insert_or_assign(id, &version);
-        outcomes.push_back({&id, &version, taken});
+    decide_merge(copies_, local_.notes, file_tombstones_, summary_);
+    std::vector<NoteCopy*> fetched;
+    for (auto& [id, of_note] : copies_) {
+      if (auto removed = remove_unwritten_row(id, of_note); !removed) {
+        return Error{removed.error()};
+      }
+      if (of_note.written != nullptr && of_note.written->place == CopyPlace::nowhere) {
+        fetched.push_back(of_note.written);
       }
     }
-
-    // Only the tree that the winning copies make together counts. A refused winner takes the
-    // copies it won over along with it, so the note stays as it is here.
-    std::unordered_set<std::string> outside_tree;
-    for (const auto& [id, version] : winners) {
-      if (placed_outside_tree(id, version->parent_id, winners)) outside_tree.insert(id);
-    }
-
-    std::vector<std::int64_t> written;
-    for (const Outcome& outcome : outcomes) {
-      if (outcome.taken != Taken::skipped && outside_tree.contains(*outcome.id)) {
-        count_refusal(Refusal::outside_tree);
-        continue;
-      }
-      switch (outcome.taken) {
-        case Taken::added:
-          ++summary_.added;
-          break;
-        case Taken::updated:
-          ++summary_.updated;
-          break;
-        case Taken::skipped:
-          ++summary_.skipped;
-          break;
-      }
-      const auto winner = winners.find(*outcome.id);
-      if (winner != winners.end() && winner->second == outcome.version) {
-        written.push_back(outcome.version->ordinal);
+    if (!fetched.empty()) {
+      if (auto staged = stage_from_file(source, latest, fetched); !staged) {
+        return Error{staged.error()};
       }
     }
-    auto apply = prepare_statement(db_, kApplyStaged);
-    if (!apply) return Error{apply.error()};
-    for (const std::int64_t ordinal : written) {
-      sqlite3_bind_int64(apply.value().get(), 1, ordinal);
-      if (auto applied = step_to_end(db_, apply.value().get()); !applied) {
+    // In file order, which is mostly the order of the rows in both tables: in any other order
+    // each write would land on another page of the table.
+    std::vector<std::int64_t> staged;
+    for (const auto& [id, of_note] : copies_) {
+      if (of_note.written != nullptr && of_note.written->place != CopyPlace::direct) {
+        staged.push_back(of_note.written->ordinal);
+      }
+    }
+    std::sort(staged.begin(), staged.end());
+    for (const std::int64_t ordinal : staged) {
+      sqlite3_bind_int64(sql_.apply_staged.get(), 1, ordinal);
+      if (auto applied = step_to_end(db_, sql_.apply_staged.get()); !applied) {
         return Error{applied.error()};
       }
     }
@@ -290,93 +221,179 @@ class Merge : public ExchangeRecordSink {
   }
 
  private:
-  Result<void> refuse(Refusal refusal) {
-    count_refusal(refusal);
-    progress_.advance(1);
+  // The note is spent afterwards: what the decisions need of it moves into its copy.
+  Result<void> take_note(ExchangeNote& note) {
+    const std::int64_t ordinal = ordinals_++;
+    const auto here = local_.notes.find(note.id);
+    auto [of_note, first] = copies_.try_emplace(std::move(note.id));
+    const std::string& id = of_note->first;
+    CopyPlace place = CopyPlace::staged;
+    if (here != local_.notes.end() && note.updated_at <= here->second.updated_at) {
+      place = CopyPlace::nowhere;
+    } else if (first && here == local_.notes.end() && !local_.parents.contains(id)) {
+      place = CopyPlace::direct;
+      bind_text(sql_.insert_note.get(), 1, id);
+      bind_note(sql_.insert_note.get(), 2, note);
+      if (auto inserted = step_to_end(db_, sql_.insert_note.get()); !inserted) return inserted;
+    } else {
+      sqlite3_bind_int64(sql_.stage.get(), 1, ordinal);
+      bind_text(sql_.stage.get(), 2, id);
+      bind_note(sql_.stage.get(), 3, note);
+      if (auto staged = step_to_end(db_, sql_.stage.get()); !staged) return staged;
+    }
+    of_note->second.copies.push_back(NoteCopy{std::move(note.parent_id), note.sort_order,
+                                              std::move(note.updated_at), ordinal, place});
     return {};
   }
 
-  void count_refusal(Refusal refusal) {
-    ++summary_.refused;
-    switch (refusal) {
-      case Refusal::bad_fields:
-        ++summary_.bad_fields;
-        break;
-      case Refusal::outside_tree:
-        ++summary_.outside_tree;
-        break;
-      case Refusal::from_future:
-        ++summary_.from_future;
-        break;
+  Result<void> take_tombstone(const ExchangeTombstone& tombstone) {
+    sqlite3_stmt* record = sql_.record_tombstone.get();
+    bind_text(record, 1, tombstone.note_id);
+    bind_text(record, 2, tombstone.deleted_at);
+    if (auto recorded = step_to_end(db_, record); !recorded) return recorded;
+    const auto here = local_.notes.find(tombstone.note_id);
+    if (here != local_.notes.end() && tombstone.deleted_at > here->second.updated_at) {
+      if (auto kept = keep_subtree(tombstone.note_id); !kept) return kept;
+      bind_text(sql_.delete_note.get(), 1, tombstone.note_id);
+      if (auto deleted = step_to_end(db_, sql_.delete_note.get()); !deleted) return deleted;
+      ++summary_.deleted;
     }
+    file_tombstones_.insert_or_assign(tombstone.note_id, tombstone.deleted_at);
+    return {};
   }
 
-  // A copy is skipped when the file's own deletion record of the note is as new as it or newer.
-  // Otherwise it is added when there is no `current` time (of the local note, or of the copy that
-  // won before it), and replaces the current one only when it is strictly newer: equal times keep
-  // what is there.
-  Taken later_wins(const std::string& id, const std::string& updated_at,
-                   const std::string* current) const {
-    const auto tombstone = file_tombstones_.find(id);
-    if (tombstone != file_tombstones_.end() && tombstone->second >= updated_at) {
-      return Taken::skipped;
+  // Before the note `id` here is deleted with its subtree: the local notes of the subtree are
+  // gone from then on, and the rows written straight in below it move to the staging table.
+  Result<void> keep_subtree(const std::string& id) {
+    std::vector<std::string> subtree;
+    sqlite3_stmt* rows = sql_.subtree.get();
+    bind_text(rows, 1, id);
+    int rc;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) subtree.push_back(column_text(rows, 0));
+    sqlite3_reset(rows);
+    if (rc != SQLITE_DONE) return Error{sqlite_error_text(db_)};
+    for (const std::string& below : subtree) {
+      local_.notes.erase(below);
+      const auto of_note = copies_.find(below);
+      if (of_note == copies_.end()) continue;
+      for (NoteCopy& copy : of_note->second.copies) {
+        if (copy.place != CopyPlace::direct) continue;
+        sqlite3_bind_int64(sql_.stage_written.get(), 1, copy.ordinal);
+        bind_text(sql_.stage_written.get(), 2, below);
+        if (auto staged = step_to_end(db_, sql_.stage_written.get()); !staged) return staged;
+        copy.place = CopyPlace::staged;
+      }
     }
-    if (current == nullptr) return Taken::added;
-    return updated_at > *current ? Taken::updated : Taken::skipped;
+    return {};
   }
 
-  // Whether the placement of note `id` under `parent_id` (nothing: a project) leaves a note
-  // outside the two-level tree, as the merge leaves it. A project here stays a project (Kelvo
-  // never moves one under another), so a note is a project after the merge exactly when the file
-  // makes it one or it is one here, and each placement can be judged on its own.
-  bool placed_outside_tree(
-      const std::string& id, const std::optional<std::string>& parent_id,
-      const std::unordered_map<std::string, const NoteVersion*>& winners) const {
-    if (!parent_id) return false;
-    const auto parent = winners.find(*parent_id);
-    const bool under_project =
-        (parent != winners.end() && !parent->second->parent_id) || local_.is_project(*parent_id);
-    return *parent_id == id || local_.is_project(id) || !under_project;
+  // A row written straight in whose note ends as no copy of the file goes again (taking the rows
+  // below it, which the tree rule refuses too); one that another copy wins is overwritten later.
+  Result<void> remove_unwritten_row(const std::string& id, const CopiesOfNote& of_note) {
+    if (of_note.written != nullptr) return {};
+    const bool written_straight =
+        std::any_of(of_note.copies.begin(), of_note.copies.end(),
+                    [](const NoteCopy& c) { return c.place == CopyPlace::direct; });
+    if (!written_straight) return {};
+    bind_text(sql_.delete_note.get(), 1, id);
+    return step_to_end(db_, sql_.delete_note.get());
   }
+
+  Result<void> stage_from_file(const std::filesystem::path& source, const std::string& latest,
+                               const std::vector<NoteCopy*>& wanted);
 
   sqlite3* db_;
-  LocalNotes local_;
-  Statement stage_;
-  Statement record_tombstone_;
-  Statement delete_note_;
+  MergeStatements sql_;
+  LocalState local_;
   MergeProgress::Run& progress_;
   MergeSummary summary_;
   std::uint64_t records_ = 0;
   std::int64_t ordinals_ = 0;
-  // noteId -> deletedAt of the file's deletion records; a later one of a note replaces an earlier.
-  std::unordered_map<std::string, std::string> file_tombstones_;
-  // The valid copies of each note in file order; nearly always one.
-  std::unordered_map<std::string, std::vector<NoteVersion>> copies_;
+  FileTombstones file_tombstones_;
+  NoteCopies copies_;
 };
+
+// The second pass: reads the file again and stages the copies of `wanted` (kept nowhere), making
+// sure on the way that every valid copy of a note is still the one of the first pass.
+class SecondPass : public ExchangeRecordSink {
+ public:
+  SecondPass(sqlite3* db, sqlite3_stmt* stage,
+             std::vector<std::pair<std::string_view, std::string_view>> first_pass,
+             std::vector<std::int64_t> wanted)
+      : db_(db), stage_(stage), first_pass_(std::move(first_pass)), wanted_(std::move(wanted)) {}
+
+  Result<void> note(std::variant<ExchangeNote, Refusal> record) override {
+    const auto* note = std::get_if<ExchangeNote>(&record);
+    if (note == nullptr) return {};
+    const std::size_t ordinal = seen_++;
+    if (ordinal >= first_pass_.size() || first_pass_[ordinal].first != note->id ||
+        first_pass_[ordinal].second != note->updated_at) {
+      return Error{kFileChanged};
+    }
+    if (!std::binary_search(wanted_.begin(), wanted_.end(), static_cast<std::int64_t>(ordinal))) {
+      return {};
+    }
+    sqlite3_bind_int64(stage_, 1, static_cast<std::int64_t>(ordinal));
+    bind_text(stage_, 2, note->id);
+    bind_note(stage_, 3, *note);
+    return step_to_end(db_, stage_);
+  }
+  Result<void> tombstone(std::variant<ExchangeTombstone, Refusal>) override { return {}; }
+
+  bool saw_every_copy() const { return seen_ == first_pass_.size(); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stage_;
+  std::vector<std::pair<std::string_view, std::string_view>> first_pass_;  // id, time by ordinal
+  std::vector<std::int64_t> wanted_;                                       // sorted
+  std::size_t seen_ = 0;
+};
+
+Result<void> Merge::stage_from_file(const std::filesystem::path& source, const std::string& latest,
+                                    const std::vector<NoteCopy*>& wanted) {
+  std::vector<std::pair<std::string_view, std::string_view>> first_pass(
+      static_cast<std::size_t>(ordinals_));
+  for (const auto& [id, of_note] : copies_) {
+    for (const NoteCopy& copy : of_note.copies) {
+      first_pass[static_cast<std::size_t>(copy.ordinal)] = {id, copy.updated_at};
+    }
+  }
+  std::vector<std::int64_t> ordinals;
+  for (const NoteCopy* copy : wanted) ordinals.push_back(copy->ordinal);
+  std::sort(ordinals.begin(), ordinals.end());
+  SecondPass pass(db_, sql_.stage.get(), std::move(first_pass), std::move(ordinals));
+  if (auto read = read_exchange_file(source, latest, pass); !read) return read;
+  if (!pass.saw_every_copy()) return Error{kFileChanged};
+  for (NoteCopy* copy : wanted) copy->place = CopyPlace::staged;
+  return {};
+}
 
 Result<MergeSummary> merge_in(sqlite3* db, const std::filesystem::path& source,
                               MergeProgress::Run& progress, const std::string& latest) {
-  // The database checks each parent at the commit, so the order of the file's notes does not
-  // matter.
+  // Reading starts at once, while the local notes are read.
+  ExchangeRecordStream records(source, latest);
   if (auto deferred = exec_sql(db, "PRAGMA defer_foreign_keys = ON"); !deferred) {
     return Error{deferred.error()};
   }
-  auto local = LocalNotes::read(db);
+  auto local = LocalState::read(db);
   if (!local) return Error{local.error()};
   if (auto dropped = exec_sql(db, "DROP TABLE IF EXISTS temp.merge_staging"); !dropped) {
     return Error{dropped.error()};
   }
   if (auto created = exec_sql(db, kCreateStaging); !created) return Error{created.error()};
-  auto stage = prepare_statement(db, kStage);
-  if (!stage) return Error{stage.error()};
-  auto record_tombstone = prepare_statement(db, kRecordTombstone);
-  if (!record_tombstone) return Error{record_tombstone.error()};
-  auto delete_note = prepare_statement(db, kDeleteNote);
-  if (!delete_note) return Error{delete_note.error()};
-  Merge merge(db, std::move(local).value(), std::move(stage).value(),
-              std::move(record_tombstone).value(), std::move(delete_note).value(), progress);
-  if (auto read = read_exchange_file(source, latest, merge); !read) return Error{read.error()};
-  auto summary = merge.finish();
+  auto statements = MergeStatements::prepare(db);
+  if (!statements) return Error{statements.error()};
+  Merge merge(db, std::move(statements).value(), std::move(local).value(), progress);
+  std::vector<ExchangeRecord> batch;
+  while (records.next(batch)) {
+    for (ExchangeRecord& record : batch) {
+      if (auto taken = merge.take(record); !taken) return Error{taken.error()};
+    }
+    progress.advance(batch.size());
+  }
+  if (auto read = records.verdict(); !read) return Error{read.error()};
+  auto summary = merge.finish(source, latest);
   if (!summary) return summary;
   if (auto dropped = exec_sql(db, "DROP TABLE temp.merge_staging"); !dropped) {
     return Error{dropped.error()};

@@ -38,7 +38,6 @@ const std::vector<RequestKind>& request_table() {
   static const std::vector<RequestKind> table = {
       row("read_text_file", RunsOn::any_worker, read_source, handle_read_text_file),
       row("write_text_file", RunsOn::any_worker, read_text_to_write, handle_write_text_file),
-      row("read_text_file_part", RunsOn::any_worker, read_source_part, handle_read_text_file_part),
       row("write_text_file_part", RunsOn::any_worker, read_text_part_to_write,
           handle_write_text_file_part),
       row("export_database", RunsOn::app_database_strand, read_destination, handle_export_database),

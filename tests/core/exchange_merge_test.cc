@@ -365,6 +365,33 @@ TEST_F(ExchangeMerge, RefusesAFileThatChangedBeforeItsSecondPass) {
   }
 }
 
+// The progress as each pass finds it: the records done and, once the file is read, their
+// count; nothing when no merge runs.
+TEST_F(ExchangeMerge, TellsItsProgress) {
+  keep_here(project(1, 5));
+  keep_here(detail(2, 1, 5));
+  const fs::path source = write(exchange_text(
+      Json::array({detail(2, 1, 4).json(), project(1, 7).json(), 7}),
+      Json::array({tombstone_json(note_id(1), minute_time(6))})));
+  std::vector<std::string> seen;
+  auto connection = DatabaseConnection::open(file_);
+  ASSERT_TRUE(connection);
+  EXPECT_FALSE(progress_.snapshot());
+  const auto summary = merge_exchange_reading(
+      connection.value().handle(),
+      [&](std::string_view latest, ExchangeRecordSink& sink) {
+        const auto now = progress_.snapshot();
+        seen.push_back(!now ? "none"
+                            : std::to_string(now->done) + " of " +
+                                  (now->total ? std::to_string(*now->total) : "?"));
+        return read_exchange_file(source, latest, sink);
+      },
+      progress_, kNow);
+  ASSERT_TRUE(summary) << summary.error();
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 of ?", "4 of 4"}));
+  EXPECT_FALSE(progress_.snapshot());
+}
+
 // The command through the router: it takes the grant of the open dialog, answers the summary, and
 // merge_progress answers null when no merge runs.
 TEST(MergeExchangeFileCommand, MergesTheChosenFileOnTheAppsConnection) {

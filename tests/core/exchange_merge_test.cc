@@ -190,7 +190,46 @@ INSTANTIATE_TEST_SUITE_P(
                                {{1, 6}},
                                // The deletion took the detail here, so its copy comes back as new.
                                "2 added, 0 updated, 1 deleted, 0 skipped, 0 refused (0/0/0)",
-                               {"-1", "2@6", "3@5"}}),
+                               {"-1", "2@6", "3@5"}},
+                      Scenario{"LaterCopyReplacesTheRowWrittenFirst",
+                               {},
+                               {project(1, 6), project(1, 7)},
+                               {},
+                               "1 added, 1 updated, 0 deleted, 0 skipped, 0 refused (0/0/0)",
+                               {"1@7"}},
+                      Scenario{"RowsWrittenFirstGoWhenNoCopyWins",
+                               {},
+                               {project(1, 5), detail(2, 1, 5)},
+                               {{1, 5}},
+                               "0 added, 0 updated, 0 deleted, 1 skipped, 1 refused (0/1/0)",
+                               {"-1", "-2"}},
+                      // The new detail is written at once under the project here; the deletion
+                      // record after it takes that project with everything below it, the new row
+                      // included, whose copy must still end in the table.
+                      Scenario{"DeletionAfterANewDetailUnderIt",
+                               {project(1, 5)},
+                               {detail(2, 1, 6), project(1, 7)},
+                               {{1, 6}},
+                               "2 added, 0 updated, 1 deleted, 0 skipped, 0 refused (0/0/0)",
+                               {"1@7", "2@6"}},
+                      // The copy of the detail is older than the detail here, so nothing of it is
+                      // kept; the deletion record after it takes the detail here with its
+                      // project, and the copy comes back as new: its data is read again.
+                      Scenario{"DeletionMakesAnOlderCopyWin",
+                               {project(1, 5), detail(2, 1, 5)},
+                               {detail(2, 1, 4), project(1, 7)},
+                               {{1, 6}},
+                               "2 added, 0 updated, 1 deleted, 0 skipped, 0 refused (0/0/0)",
+                               {"1@7", "2@4"}},
+                      // Note 4 is written first under note 1, which ends as no copy; its winner
+                      // is a project, and note 3 is written under it: the row of note 1 must not
+                      // take them along when it goes.
+                      Scenario{"ARowWrittenFirstUnderAnotherParent",
+                               {},
+                               {project(1, 5), detail(4, 1, 1), project(4, 3), detail(3, 4, 5)},
+                               {{1, 5}},
+                               "2 added, 0 updated, 0 deleted, 2 skipped, 0 refused (0/0/0)",
+                               {"-1", "4@3", "3@5"}}),
     testing::ByName());
 
 TEST_F(ExchangeMerge, RecordsDeletionsKeepingTheLaterTime) {
@@ -287,6 +326,70 @@ TEST_F(ExchangeMerge, FailsWhenTheDiskIsFull) {
   EXPECT_TRUE(summary.error().starts_with("error returned from database: (code: 13)"))
       << summary.error();
   EXPECT_EQ(all_rows(file_), before);
+}
+
+TEST_F(ExchangeMerge, RefusesAFileThatChangedBeforeItsSecondPass) {
+  keep_here(project(1, 5));
+  keep_here(detail(2, 1, 5));
+  const auto before = all_rows(file_);
+  const Json tombstones = Json::array({tombstone_json(note_id(1), minute_time(6))});
+  const std::string first =
+      exchange_text(Json::array({detail(2, 1, 4).json(), project(1, 7).json()}), tombstones);
+  const struct {
+    const char* name;
+    std::string second;  // the file as the second pass finds it
+  } cases[] = {
+      {"another time",
+       exchange_text(Json::array({detail(2, 1, 3).json(), project(1, 7).json()}), tombstones)},
+      {"a copy less", exchange_text(Json::array({detail(2, 1, 4).json()}), tombstones)},
+      {"a copy more", exchange_text(Json::array({detail(2, 1, 4).json(), project(1, 7).json(),
+                                                 project(3, 7).json()}),
+                                    tombstones)},
+  };
+  for (const auto& c : cases) {
+    const fs::path source = write(first);
+    int reads = 0;
+    auto connection = DatabaseConnection::open(file_);
+    ASSERT_TRUE(connection);
+    const auto summary = merge_exchange_reading(
+        connection.value().handle(),
+        [&](std::string_view latest, ExchangeRecordSink& sink) {
+          if (++reads == 2) testing::write_file(source, c.second);
+          return read_exchange_file(source, latest, sink);
+        },
+        progress_, kNow);
+    EXPECT_EQ(reads, 2) << c.name;
+    ASSERT_FALSE(summary) << c.name;
+    EXPECT_EQ(summary.error(), "the exchange file changed while it was being merged") << c.name;
+    EXPECT_EQ(all_rows(file_), before) << c.name;
+  }
+}
+
+// The progress as each pass finds it: the records done and, once the file is read, their
+// count; nothing when no merge runs.
+TEST_F(ExchangeMerge, TellsItsProgress) {
+  keep_here(project(1, 5));
+  keep_here(detail(2, 1, 5));
+  const fs::path source = write(exchange_text(
+      Json::array({detail(2, 1, 4).json(), project(1, 7).json(), 7}),
+      Json::array({tombstone_json(note_id(1), minute_time(6))})));
+  std::vector<std::string> seen;
+  auto connection = DatabaseConnection::open(file_);
+  ASSERT_TRUE(connection);
+  EXPECT_FALSE(progress_.snapshot());
+  const auto summary = merge_exchange_reading(
+      connection.value().handle(),
+      [&](std::string_view latest, ExchangeRecordSink& sink) {
+        const auto now = progress_.snapshot();
+        seen.push_back(!now ? "none"
+                            : std::to_string(now->done) + " of " +
+                                  (now->total ? std::to_string(*now->total) : "?"));
+        return read_exchange_file(source, latest, sink);
+      },
+      progress_, kNow);
+  ASSERT_TRUE(summary) << summary.error();
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 of ?", "4 of 4"}));
+  EXPECT_FALSE(progress_.snapshot());
 }
 
 // The command through the router: it takes the grant of the open dialog, answers the summary, and

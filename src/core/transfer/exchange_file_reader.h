@@ -16,6 +16,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <variant>
 
@@ -44,5 +45,9 @@ inline constexpr std::size_t kExchangeReadBytes = std::size_t{1} << 20;
 // (latest_accepted_time).
 Result<void> read_exchange_file(const std::filesystem::path& source, std::string_view latest,
                                 ExchangeRecordSink& sink);
+
+// One whole reading of an exchange file, as read_exchange_file of one path makes it.
+using ExchangeFileReading =
+    std::function<Result<void>(std::string_view latest, ExchangeRecordSink& sink)>;
 
 }  // namespace kelvo

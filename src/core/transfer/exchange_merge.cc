@@ -13,10 +13,10 @@
 //     record takes that note.
 // A deletion record that takes a local note takes its subtree with it (the foreign key
 // cascades), so the rows written straight in under that subtree are first copied to the staging
-// table. Once the file is read, the decisions are made, the rows written straight in that the
-// note must not end as are deleted, the winners kept nowhere are fetched by a second pass over the
-// file (which checks that the file is still the one read), and every staged winner is written by
-// one upsert per copy. Then COMMIT.
+// table. Once the file is read, the decisions are made, the winners kept nowhere are fetched by a
+// second pass over the file (which checks that the file is still the one read), and every staged
+// winner is written by one upsert per copy; only then do the rows written straight in that no
+// copy wins go (with the rows still below them, all of them refused). Then COMMIT.
 #include "core/transfer/exchange_merge.h"
 
 #include <algorithm>
@@ -185,20 +185,17 @@ class Merge {
   }
 
   // Decides every copy once the file is read, writes the winners and answers the summary.
-  Result<MergeSummary> finish(const std::filesystem::path& source, const std::string& latest) {
+  Result<MergeSummary> finish(const ExchangeFileReading& read, const std::string& latest) {
     progress_.read_all(records_);
     decide_merge(copies_, local_.notes, file_tombstones_, summary_);
     std::vector<NoteCopy*> fetched;
     for (auto& [id, of_note] : copies_) {
-      if (auto removed = remove_unwritten_row(id, of_note); !removed) {
-        return Error{removed.error()};
-      }
       if (of_note.written != nullptr && of_note.written->place == CopyPlace::nowhere) {
         fetched.push_back(of_note.written);
       }
     }
     if (!fetched.empty()) {
-      if (auto staged = stage_from_file(source, latest, fetched); !staged) {
+      if (auto staged = stage_from_file(read, latest, fetched); !staged) {
         return Error{staged.error()};
       }
     }
@@ -215,6 +212,14 @@ class Merge {
       sqlite3_bind_int64(sql_.apply_staged.get(), 1, ordinal);
       if (auto applied = step_to_end(db_, sql_.apply_staged.get()); !applied) {
         return Error{applied.error()};
+      }
+    }
+    // Only now that every winner's row is under its own parent: a row written straight in under
+    // another parent than its winner's would otherwise go with that parent's row, and its subtree
+    // with it.
+    for (const auto& [id, of_note] : copies_) {
+      if (auto removed = remove_unwritten_row(id, of_note); !removed) {
+        return Error{removed.error()};
       }
     }
     return summary_;
@@ -287,8 +292,8 @@ class Merge {
     return {};
   }
 
-  // A row written straight in whose note ends as no copy of the file goes again (taking the rows
-  // below it, which the tree rule refuses too); one that another copy wins is overwritten later.
+  // A row written straight in whose note ends as no copy of the file goes again, taking the rows
+  // below it, which the tree rule refuses too: a winner under it would be outside the tree.
   Result<void> remove_unwritten_row(const std::string& id, const CopiesOfNote& of_note) {
     if (of_note.written != nullptr) return {};
     const bool written_straight =
@@ -299,7 +304,7 @@ class Merge {
     return step_to_end(db_, sql_.delete_note.get());
   }
 
-  Result<void> stage_from_file(const std::filesystem::path& source, const std::string& latest,
+  Result<void> stage_from_file(const ExchangeFileReading& read, const std::string& latest,
                                const std::vector<NoteCopy*>& wanted);
 
   sqlite3* db_;
@@ -350,7 +355,7 @@ class SecondPass : public ExchangeRecordSink {
   std::size_t seen_ = 0;
 };
 
-Result<void> Merge::stage_from_file(const std::filesystem::path& source, const std::string& latest,
+Result<void> Merge::stage_from_file(const ExchangeFileReading& read, const std::string& latest,
                                     const std::vector<NoteCopy*>& wanted) {
   std::vector<std::pair<std::string_view, std::string_view>> first_pass(
       static_cast<std::size_t>(ordinals_));
@@ -363,16 +368,16 @@ Result<void> Merge::stage_from_file(const std::filesystem::path& source, const s
   for (const NoteCopy* copy : wanted) ordinals.push_back(copy->ordinal);
   std::sort(ordinals.begin(), ordinals.end());
   SecondPass pass(db_, sql_.stage.get(), std::move(first_pass), std::move(ordinals));
-  if (auto read = read_exchange_file(source, latest, pass); !read) return read;
+  if (auto again = read(latest, pass); !again) return again;
   if (!pass.saw_every_copy()) return Error{kFileChanged};
   for (NoteCopy* copy : wanted) copy->place = CopyPlace::staged;
   return {};
 }
 
-Result<MergeSummary> merge_in(sqlite3* db, const std::filesystem::path& source,
+Result<MergeSummary> merge_in(sqlite3* db, const ExchangeFileReading& read,
                               MergeProgress::Run& progress, const std::string& latest) {
   // Reading starts at once, while the local notes are read.
-  ExchangeRecordStream records(source, latest);
+  ExchangeRecordStream records(read, latest);
   if (auto deferred = exec_sql(db, "PRAGMA defer_foreign_keys = ON"); !deferred) {
     return Error{deferred.error()};
   }
@@ -392,8 +397,8 @@ Result<MergeSummary> merge_in(sqlite3* db, const std::filesystem::path& source,
     }
     progress.advance(batch.size());
   }
-  if (auto read = records.verdict(); !read) return Error{read.error()};
-  auto summary = merge.finish(source, latest);
+  if (auto verdict = records.verdict(); !verdict) return Error{verdict.error()};
+  auto summary = merge.finish(read, latest);
   if (!summary) return summary;
   if (auto dropped = exec_sql(db, "DROP TABLE temp.merge_staging"); !dropped) {
     return Error{dropped.error()};
@@ -406,11 +411,22 @@ Result<MergeSummary> merge_in(sqlite3* db, const std::filesystem::path& source,
 Result<MergeSummary> merge_exchange_file(sqlite3* db, const std::filesystem::path& source,
                                          MergeProgress& progress,
                                          std::chrono::system_clock::time_point now) {
+  return merge_exchange_reading(
+      db,
+      [&source](std::string_view latest, ExchangeRecordSink& sink) {
+        return read_exchange_file(source, latest, sink);
+      },
+      progress, now);
+}
+
+Result<MergeSummary> merge_exchange_reading(sqlite3* db, const ExchangeFileReading& read,
+                                            MergeProgress& progress,
+                                            std::chrono::system_clock::time_point now) {
   MergeProgress::Run run(progress);
   const std::string latest = latest_accepted_time(now);
   auto transaction = MergeTransaction::begin(db);
   if (!transaction) return Error{transaction.error()};
-  auto summary = merge_in(db, source, run, latest);
+  auto summary = merge_in(db, read, run, latest);
   if (!summary) return summary;
   if (auto committed = transaction.value().commit(); !committed) return Error{committed.error()};
   return summary;

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "core/base/result.h"
+#include "core/transfer/exchange_file_reader.h"
 #include "core/transfer/merge_progress.h"
 
 namespace kelvo {
@@ -39,5 +40,12 @@ struct MergeSummary {
 Result<MergeSummary> merge_exchange_file(sqlite3* db, const std::filesystem::path& source,
                                          MergeProgress& progress,
                                          std::chrono::system_clock::time_point now);
+
+// The same for the file that `read` reads, called once for each pass over it: the first on a
+// thread of its own, a second (rarely: for winners that the first kept nowhere) on the caller's,
+// which must find the same file.
+Result<MergeSummary> merge_exchange_reading(sqlite3* db, const ExchangeFileReading& read,
+                                            MergeProgress& progress,
+                                            std::chrono::system_clock::time_point now);
 
 }  // namespace kelvo

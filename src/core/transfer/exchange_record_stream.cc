@@ -3,8 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "core/transfer/exchange_file_reader.h"
-
 namespace kelvo {
 
 namespace {
@@ -46,11 +44,11 @@ class ExchangeRecordStream::QueueSink : public ExchangeRecordSink {
   std::vector<ExchangeRecord> batch_;
 };
 
-ExchangeRecordStream::ExchangeRecordStream(std::filesystem::path source, std::string latest)
-    : reader_([this, source = std::move(source), latest = std::move(latest)] {
+ExchangeRecordStream::ExchangeRecordStream(const ExchangeFileReading& read_file, std::string latest)
+    : reader_([this, &read_file, latest = std::move(latest)] {
         try {
           QueueSink sink(*this);
-          Result<void> read = read_exchange_file(source, latest, sink);
+          Result<void> read = read_file(latest, sink);
           if (read && !sink.flush()) read = Error{kAbandoned};
           close(std::move(read));
         } catch (const std::exception& e) {  // out of memory

@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "core/base/result.h"
+#include "core/transfer/exchange_file_reader.h"
 #include "core/transfer/exchange_records.h"
 
 namespace kelvo {
@@ -29,8 +29,9 @@ using ExchangeRecord = std::variant<ExchangeNote, ExchangeTombstone, Refusal>;
 
 class ExchangeRecordStream {
  public:
-  // Starts reading the file at `source`; `latest` as for read_exchange_file.
-  ExchangeRecordStream(std::filesystem::path source, std::string latest);
+  // Starts reading the file by `read` (which must outlive the stream); `latest` as for
+  // read_exchange_file.
+  ExchangeRecordStream(const ExchangeFileReading& read, std::string latest);
   ~ExchangeRecordStream();
   ExchangeRecordStream(const ExchangeRecordStream&) = delete;
   ExchangeRecordStream& operator=(const ExchangeRecordStream&) = delete;

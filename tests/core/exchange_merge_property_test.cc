@@ -145,13 +145,6 @@ std::vector<std::string> lines(const Rows& rows) {
   return all;
 }
 
-std::string summary_line(const MergeSummary& s) {
-  return std::to_string(s.added) + "/" + std::to_string(s.updated) + "/" +
-         std::to_string(s.deleted) + "/" + std::to_string(s.skipped) + " refused " +
-         std::to_string(s.refused) + " (" + std::to_string(s.bad_fields) + "/" +
-         std::to_string(s.outside_tree) + "/" + std::to_string(s.from_future) + ")";
-}
-
 // The rules as stated, a lookup per record.
 Outcome reference_merge(const Case& c) {
   MergeSummary summary;
@@ -248,7 +241,7 @@ Outcome reference_merge(const Case& c) {
   for (const auto& [id, row] : winners) {
     if (!outside.contains(id)) rows[id] = row;
   }
-  return {summary_line(summary), rows, recorded};
+  return {testing::summary_line(summary), rows, recorded};
 }
 
 TEST(ExchangeMergeProperty, EndsAsTheReferenceMergeOnRandomFiles) {
@@ -284,7 +277,7 @@ TEST(ExchangeMergeProperty, EndsAsTheReferenceMergeOnRandomFiles) {
     const auto summary = merge_exchange_file(connection.value().handle(), source, progress, kNow);
     ASSERT_TRUE(summary) << summary.error() << "\n" << file_text(c);
 
-    Outcome merged{summary_line(summary.value()), {}, {}};
+    Outcome merged{testing::summary_line(summary.value()), {}, {}};
     SqliteFile db(file);
     for (const std::string& line : db.column(
              "SELECT id || '|' || coalesce(parent_id, '-') || '|' || title || '|' || updated_at "

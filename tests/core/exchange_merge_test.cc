@@ -50,14 +50,6 @@ std::vector<std::string> all_rows(const fs::path& file) {
   return rows;
 }
 
-// A summary as a line, in the order of the page's summary.
-std::string line(const MergeSummary& s) {
-  return std::to_string(s.added) + " added, " + std::to_string(s.updated) + " updated, " +
-         std::to_string(s.deleted) + " deleted, " + std::to_string(s.skipped) + " skipped, " +
-         std::to_string(s.refused) + " refused (" + std::to_string(s.bad_fields) + "/" +
-         std::to_string(s.outside_tree) + "/" + std::to_string(s.from_future) + ")";
-}
-
 class ExchangeMerge : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -122,7 +114,7 @@ TEST_P(ExchangeMergeScenario, EndsWithTheRowsTheRulesGive) {
   }
   const auto summary = merge(exchange_text(notes, tombstones));
   ASSERT_TRUE(summary) << summary.error();
-  EXPECT_EQ(line(summary.value()), s.summary);
+  EXPECT_EQ(testing::summary_line(summary.value()), s.summary);
   SqliteFile db(file_);
   for (const std::string& change : s.changed) {
     if (change.starts_with("-")) {
@@ -254,7 +246,8 @@ TEST_F(ExchangeMerge, CountsTheRefusedRecordsByReason) {
       Json::array({tombstone_json(note_id(3), "2026-03-03T10:00:00.001Z"), Json::object()});
   const auto summary = merge(exchange_text(notes, tombstones));
   ASSERT_TRUE(summary) << summary.error();
-  EXPECT_EQ(line(summary.value()), "1 added, 0 updated, 0 deleted, 0 skipped, 4 refused (2/0/2)");
+  EXPECT_EQ(testing::summary_line(summary.value()),
+            "1 added, 0 updated, 0 deleted, 0 skipped, 4 refused (2/0/2)");
 }
 
 TEST_F(ExchangeMerge, AFailureLeavesEverythingAsItWas) {
@@ -370,9 +363,9 @@ TEST_F(ExchangeMerge, RefusesAFileThatChangedBeforeItsSecondPass) {
 TEST_F(ExchangeMerge, TellsItsProgress) {
   keep_here(project(1, 5));
   keep_here(detail(2, 1, 5));
-  const fs::path source = write(exchange_text(
-      Json::array({detail(2, 1, 4).json(), project(1, 7).json(), 7}),
-      Json::array({tombstone_json(note_id(1), minute_time(6))})));
+  const fs::path source =
+      write(exchange_text(Json::array({detail(2, 1, 4).json(), project(1, 7).json(), 7}),
+                          Json::array({tombstone_json(note_id(1), minute_time(6))})));
   std::vector<std::string> seen;
   auto connection = DatabaseConnection::open(file_);
   ASSERT_TRUE(connection);

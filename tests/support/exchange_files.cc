@@ -50,4 +50,11 @@ std::string exchange_text(const Json& notes, const Json& tombstones) {
   return file.dump(2);
 }
 
+std::string summary_line(const MergeSummary& s) {
+  return std::to_string(s.added) + " added, " + std::to_string(s.updated) + " updated, " +
+         std::to_string(s.deleted) + " deleted, " + std::to_string(s.skipped) + " skipped, " +
+         std::to_string(s.refused) + " refused (" + std::to_string(s.bad_fields) + "/" +
+         std::to_string(s.outside_tree) + "/" + std::to_string(s.from_future) + ")";
+}
+
 }  // namespace kelvo::testing

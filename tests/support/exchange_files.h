@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/json.h"
+#include "core/transfer/exchange_merge.h"
 
 namespace kelvo::testing {
 
@@ -31,5 +32,8 @@ Json tombstone_json(const std::string& note_id, const std::string& deleted_at);
 
 // The document an export writes, with these arrays.
 std::string exchange_text(const Json& notes, const Json& tombstones);
+
+// A merge's summary as a line, in the order of the page's summary.
+std::string summary_line(const MergeSummary& summary);
 
 }  // namespace kelvo::testing

@@ -15,7 +15,7 @@
 // cascades), so the rows written straight in under that subtree are first copied to the staging
 // table. Once the file is read, the decisions are made, the winners kept nowhere are fetched by a
 // second pass over the file (which checks that the file is still the one read), and every staged
-// winner is written by one upsert per copy; only then do the rows written straight in that no
+// winner is written by one upsert; only then do the rows written straight in that no
 // copy wins go (with the rows still below them, all of them refused). Then COMMIT.
 #include "core/transfer/exchange_merge.h"
 
@@ -48,10 +48,14 @@ constexpr char kStageWritten[] =
     "INSERT INTO temp.merge_staging (ordinal, id, parent_id, title, body, sort_order, status, "
     "created_at, updated_at, completed_at, archived_at) SELECT ?, id, parent_id, title, body, "
     "sort_order, status, created_at, updated_at, completed_at, archived_at FROM notes WHERE id = ?";
+constexpr char kUnstage[] = "DELETE FROM temp.merge_staging WHERE ordinal = ?";
+// Every staged row, in file order, which is mostly the order of the rows in `notes` too (in any
+// other order each write would land on another page of the table). "WHERE true" tells SQLite that
+// ON CONFLICT is the upsert's, not a join's.
 constexpr char kApplyStaged[] =
     "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at, "
     "completed_at, archived_at) SELECT id, parent_id, title, body, sort_order, status, created_at, "
-    "updated_at, completed_at, archived_at FROM temp.merge_staging WHERE ordinal = ? "
+    "updated_at, completed_at, archived_at FROM temp.merge_staging WHERE true ORDER BY ordinal "
     "ON CONFLICT(id) DO UPDATE SET parent_id = excluded.parent_id, title = excluded.title, "
     "body = excluded.body, sort_order = excluded.sort_order, status = excluded.status, "
     "created_at = excluded.created_at, updated_at = excluded.updated_at, "
@@ -127,15 +131,18 @@ struct MergeStatements {
   Statement record_tombstone;
   Statement delete_note;
   Statement subtree;
-  Statement apply_staged;
+  Statement unstage;
 
   static Result<MergeStatements> prepare(sqlite3* db) {
     MergeStatements prepared;
     const std::pair<Statement*, const char*> all[] = {
-        {&prepared.insert_note, kInsertNote},     {&prepared.stage, kStage},
-        {&prepared.stage_written, kStageWritten}, {&prepared.record_tombstone, kRecordTombstone},
-        {&prepared.delete_note, kDeleteNote},     {&prepared.subtree, kSubtree},
-        {&prepared.apply_staged, kApplyStaged}};
+        {&prepared.insert_note, kInsertNote},
+        {&prepared.stage, kStage},
+        {&prepared.stage_written, kStageWritten},
+        {&prepared.record_tombstone, kRecordTombstone},
+        {&prepared.delete_note, kDeleteNote},
+        {&prepared.subtree, kSubtree},
+        {&prepared.unstage, kUnstage}};
     for (const auto& [statement, sql] : all) {
       auto made = prepare_statement(db, sql);
       if (!made) return Error{made.error()};
@@ -199,21 +206,23 @@ class Merge {
         return Error{staged.error()};
       }
     }
-    // In file order, which is mostly the order of the rows in both tables: in any other order
-    // each write would land on another page of the table.
-    std::vector<std::int64_t> staged;
+    // The staging table keeps only the winners, which one statement then writes.
+    std::vector<std::int64_t> losers;
     for (const auto& [id, of_note] : copies_) {
-      if (of_note.written != nullptr && of_note.written->place != CopyPlace::direct) {
-        staged.push_back(of_note.written->ordinal);
+      for (const NoteCopy& copy : of_note.copies) {
+        if (copy.place == CopyPlace::staged && &copy != of_note.written) {
+          losers.push_back(copy.ordinal);
+        }
       }
     }
-    std::sort(staged.begin(), staged.end());
-    for (const std::int64_t ordinal : staged) {
-      sqlite3_bind_int64(sql_.apply_staged.get(), 1, ordinal);
-      if (auto applied = step_to_end(db_, sql_.apply_staged.get()); !applied) {
-        return Error{applied.error()};
+    std::sort(losers.begin(), losers.end());
+    for (const std::int64_t ordinal : losers) {
+      sqlite3_bind_int64(sql_.unstage.get(), 1, ordinal);
+      if (auto unstaged = step_to_end(db_, sql_.unstage.get()); !unstaged) {
+        return Error{unstaged.error()};
       }
     }
+    if (auto applied = exec_sql(db_, kApplyStaged); !applied) return Error{applied.error()};
     // Only now that every winner's row is under its own parent: a row written straight in under
     // another parent than its winner's would otherwise go with that parent's row, and its subtree
     // with it.

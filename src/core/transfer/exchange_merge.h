@@ -6,7 +6,8 @@
 // back and leaves the database as it was.
 //
 // Threading: on the thread that serves `db` (the strand of the app's database), between the
-// page's transactions; one merge at a time.
+// page's transactions; one merge at a time. The file is read on a thread of the merge's own,
+// which has ended when the merge answers.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
 // The merge of an exchange file of 10,000 projects × 10 details with bodies of 1 KB (110,000 notes,
-// about 150 MB) into an empty database, as the import runs it: the file granted by the open dialog,
-// read by the host in parts and merged as it is read, through the repository and a real
-// kelvo-testhost. Each round runs the floor first (kelvo_merge_floor: the same rows written by one
-// prepared statement in one transaction), then the merge, so a slow spell of the machine falls on
-// both. Per round: the time beside the floor's; the peak anonymous memory (and PSS at that moment)
+// about 150 MB) into an empty database, as the import runs it: the file granted by the open dialog
+// and merged by the host's merge_exchange_file, through the store (which asks for the merge's
+// progress meanwhile) and a real kelvo-testhost. Each round runs the floor first (kelvo_merge_floor:
+// the same rows written by one prepared statement in one transaction), then the merge, so a slow
+// spell of the machine falls on both. Per round: the time beside the floor's; the peak anonymous memory (and PSS at that moment)
 // of the host and of this process, which stands for the web process (it runs the page's code, on
 // Node rather than in the web engine, and also Vitest, so its figure is an upper bound), sampled
 // every 10 ms by peak_memory.py; and the longest stall of this process's event loop, the page's one
@@ -25,7 +25,7 @@ import { expect, test } from "vitest";
 
 import { callHost } from "../../ui/src/lib/call-host";
 import { ExchangeFileText } from "../../ui/src/store/exchange-file";
-import { readExchangeFile } from "../../ui/src/store/exchange-file-parts";
+import { mergeExchangeFile } from "../../ui/src/store/merge-exchange-file";
 import { NoteRepository } from "../../ui/src/store/note-repository";
 import type { Note } from "../../ui/src/store/records";
 import { clearDatabase } from "../../ui/testing/store-fixtures";
@@ -185,7 +185,7 @@ test("merge of the 10,000 × 10 × 1 KB exchange file", async () => {
       const hostCpu = cpuMs(hostPid);
       const pageCpu = cpuMs(process.pid);
       const started = performance.now();
-      const summary = await repo.mergeExchangeRecords(readExchangeFile(file));
+      const summary = await mergeExchangeFile(file, undefined, repo);
       const ms = performance.now() - started;
       const hostCpuUsed = cpuMs(hostPid) - hostCpu;
       const pageCpuUsed = cpuMs(process.pid) - pageCpu;

@@ -1,12 +1,23 @@
-// The merge at its benchmark size through the repository and a real kelvo-testhost (the same router,
+// The merge at its benchmark size as the import runs it (the file chosen in the open dialog, merged
+// by the host's merge_exchange_file through the store) in a real kelvo-testhost (the same router,
 // bridge and SQLite as the desktop program, reached over a pipe instead of the web view's channel):
 // 10,000 notes (1,000 projects x 9 details) and 1,000 tombstones, (a) into an empty database and
 // (b) into one that holds the same notes. The floor, SQLite's own time for the writes of (a), is
 // printed by kelvo_merge_floor just before (bench/merge/run).
-import { readdirSync, readFileSync } from "node:fs";
+import {
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 
 import { expect, test } from "vitest";
 
+import { callHost } from "../../ui/src/lib/call-host";
+import { mergeExchangeFile } from "../../ui/src/store/merge-exchange-file";
 import { NoteRepository } from "../../ui/src/store/note-repository";
 import type { Note, Tombstone } from "../../ui/src/store/records";
 import { clearDatabase } from "../../ui/testing/store-fixtures";
@@ -15,7 +26,6 @@ import {
   buildExchangeFile,
   serializeExchangeFile,
 } from "../../ui/src/store/exchange-file";
-import { parseExchangeFile } from "../../ui/src/store/parse-exchange-file";
 import { benchNote, idOf, STAMP } from "./bench-notes";
 
 const PROJECTS = 1_000;
@@ -24,7 +34,7 @@ const TOMBSTONES = 1_000;
 const RUNS = 5;
 const NO_REFUSALS = { badFields: 0, outsideTree: 0, fromFuture: 0 };
 
-installTestHost();
+const host = installTestHost();
 
 const note = (id: string, parentId: string | null, sortOrder: number) =>
   benchNote(id, parentId, sortOrder, 120);
@@ -99,6 +109,17 @@ function describeRuns(label: string, runs: Run[]): void {
 test("merge of 10,000 notes and 1,000 tombstones", async () => {
   const repo = new NoteRepository();
   const text = exchangeText();
+  const folder = mkdtempSync(path.join(tmpdir(), "kelvo-merge-bench-"));
+  const file = path.join(folder, "bench.kelvo");
+  writeFileSync(file, text);
+  // The open dialog's answer grants the file for one merge.
+  const merge = async () => {
+    await host().queueDialogs([file]);
+    await callHost("plugin:dialog|open", {
+      options: { multiple: false, directory: false },
+    });
+    return mergeExchangeFile(file, undefined, repo);
+  };
   const notes = PROJECTS * (DETAILS + 1);
   console.log(
     `exchange file: ${notes} notes, ${TOMBSTONES} tombstones, ${(text.length / 1e6).toFixed(1)} MB of text`,
@@ -108,9 +129,7 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
   const intoSame: Run[] = [];
   for (let run = 0; run < RUNS; run++) {
     await clearDatabase();
-    const [empty, added] = await timed(() =>
-      repo.mergeSyncData(parseExchangeFile(text)),
-    );
+    const [empty, added] = await timed(merge);
     expect(added).toEqual({
       added: notes,
       updated: 0,
@@ -119,9 +138,7 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
       refused: 0,
       refusals: NO_REFUSALS,
     });
-    const [same, skipped] = await timed(() =>
-      repo.mergeSyncData(parseExchangeFile(text)),
-    );
+    const [same, skipped] = await timed(merge);
     expect(skipped).toEqual({
       added: 0,
       updated: 0,
@@ -133,20 +150,7 @@ test("merge of 10,000 notes and 1,000 tombstones", async () => {
     intoEmpty.push(empty);
     intoSame.push(same);
   }
-  describeRuns("(a) parse and merge into an empty database", intoEmpty);
-  describeRuns(
-    "(b) parse and merge into a database holding the same notes",
-    intoSame,
-  );
-
-  // What awaiting one request at a time would cost: the merge's rule sends about 23,000 requests for (a).
-  const lookups = 1_000;
-  const [awaited] = await timed(async () => {
-    for (let index = 0; index < lookups; index++)
-      await repo.exclusive((session) => session.getNote(idOf("1", index)));
-  });
-  const perRequest = (awaited.wallMs * 1000) / lookups;
-  console.log(
-    `one awaited request (getNote): ${perRequest.toFixed(0)} us; ${TOMBSTONES * 2 + notes * 2} such requests would take ${((perRequest * (TOMBSTONES * 2 + notes * 2)) / 1e6).toFixed(1)} s`,
-  );
+  rmSync(folder, { recursive: true, force: true });
+  describeRuns("(a) merge into an empty database", intoEmpty);
+  describeRuns("(b) merge into a database holding the same notes", intoSame);
 });

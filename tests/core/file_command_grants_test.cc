@@ -12,7 +12,6 @@
 #include "core/base/path_text.h"
 #include "core/channel/host_router.h"
 #include "core/transfer/database_copy.h"
-#include "core/transfer/text_files.h"
 #include "support/param_name.h"
 #include "support/temp_home.h"
 #include "testhost/scripted_dialogs.h"
@@ -37,8 +36,8 @@ enum class Ask {
   read,
   write,
   export_copy,
+  merge,
   import_copy,
-  read_part,
   write_part
 };
 
@@ -89,8 +88,8 @@ class FileCommandGrants : public ::testing::Test {
         return call("export_database", {{"destination", path}});
       case Ask::import_copy:
         return call("import_database", {{"source", path}});
-      case Ask::read_part:
-        return call("read_text_file_part", {{"source", path}, {"offset", 0U}});
+      case Ask::merge:
+        return call("merge_exchange_file", {{"source", path}});
       case Ask::write_part:
         return call("write_text_file_part",
                     {{"destination", path}, {"contents", "nadpisany"}, {"offset", 0U}});
@@ -206,24 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
                               {{Ask::open_folder, "~/box/inside.kelvo"}},
                               {Ask::read, "~/box/inside.kelvo"}},
                       Refusal{"an_empty_answer", {{Ask::save, ""}}, {Ask::write, ""}},
-                      Refusal{"read_part_without_a_dialog", {}, {Ask::read_part, "~/chosen.kelvo"}},
+                      Refusal{"merge_without_a_dialog", {}, {Ask::merge, "~/chosen.kelvo"}},
                       Refusal{
                           "write_part_without_a_dialog", {}, {Ask::write_part, "~/new/out.kelvo"}},
                       Refusal{"write_part_after_an_open_dialog",
                               {{Ask::open, "~/chosen.kelvo"}},
                               {Ask::write_part, "~/chosen.kelvo"}},
-                      Refusal{"read_part_after_a_save_dialog",
+                      Refusal{"merge_after_a_save_dialog",
                               {{Ask::save, "~/chosen.kelvo"}},
-                              {Ask::read_part, "~/chosen.kelvo"}},
-                      Refusal{"read_part_after_the_whole_read_used_the_grant",
+                              {Ask::merge, "~/chosen.kelvo"}},
+                      Refusal{"merge_after_the_whole_read_used_the_grant",
                               {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
-                              {Ask::read_part, "~/chosen.kelvo"}},
-                      Refusal{"a_second_pass_over_a_file_read_in_parts",
-                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read_part, "~/chosen.kelvo"}},
-                              {Ask::read_part, "~/chosen.kelvo"}},
-                      Refusal{"import_after_a_read_in_parts",
-                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read_part, "~/chosen.kelvo"}},
-                              {Ask::import_copy, "~/chosen.kelvo"}}),
+                              {Ask::merge, "~/chosen.kelvo"}}),
     testing::ByName());
 
 TEST_F(FileCommandGrants, TheExchangeFlowsWriteAndReadTheChosenFiles) {
@@ -251,34 +244,6 @@ TEST_F(FileCommandGrants, AnOpenDialogOfSeveralFilesGrantsEach) {
   ASSERT_TRUE(call("plugin:dialog|open", {{"options", {{"multiple", true}}}}));
   EXPECT_EQ(result({Ask::read, "~/other.kelvo"}), "inny");
   EXPECT_EQ(result({Ask::read, "~/chosen.kelvo"}), "wybrany");
-}
-
-TEST_F(FileCommandGrants, AFileReadInPartsIsReadOnceInOrderAndThenNoMore) {
-  // Three parts of a megabyte and more, a Polish letter wherever they are cut.
-  std::string content;
-  while (content.size() < 2 * kTextFilePartBytes + 10) content += "zażółć ";
-  write_file(home_.root() / "big.kelvo", content);
-  const std::string path = at("~/big.kelvo");
-  result({Ask::open, "~/big.kelvo"});
-
-  std::string read;
-  std::uint64_t offset = 0;
-  for (bool end = false; !end;) {
-    const auto part = call("read_text_file_part", {{"source", path}, {"offset", offset}});
-    ASSERT_TRUE(part.ok()) << part.error();
-    read += part.value()["text"].get<std::string>();
-    end = part.value()["end"].get<bool>();
-    const std::uint64_t next = part.value()["next"].get<std::uint64_t>();
-    // Neither a part out of order nor a new pass reads on.
-    for (const std::uint64_t other : {std::uint64_t{0}, next + 1}) {
-      const auto refused = call("read_text_file_part", {{"source", path}, {"offset", other}});
-      EXPECT_EQ(refused.ok() ? "read" : refused.error(), kNotChosen) << other;
-    }
-    offset = next;
-  }
-  EXPECT_EQ(read, content);
-  const auto after_end = call("read_text_file_part", {{"source", path}, {"offset", offset}});
-  EXPECT_EQ(after_end.ok() ? "read" : after_end.error(), kNotChosen);
 }
 
 TEST_F(FileCommandGrants, AFileWrittenInPartsAppearsWholeWithItsLastPartOnly) {

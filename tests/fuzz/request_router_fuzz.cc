@@ -72,7 +72,7 @@ kelvo::Result<kelvo::Json> route(Host& host, kelvo::HostRequest request) {
 
 // The dialog that grants `request` its path, as the page's flows ask it, answered with that path.
 void grant_path(Host& host, const kelvo::HostRequest& request) {
-  const bool reads = request.name == "read_text_file" || request.name == "read_text_file_part" ||
+  const bool reads = request.name == "read_text_file" || request.name == "merge_exchange_file" ||
                      request.name == "import_database";
   const bool writes = request.name == "write_text_file" || request.name == "write_text_file_part" ||
                       request.name == "export_database";

@@ -14,10 +14,6 @@ TextToWrite read_text_to_write(RequestArgs& args) {
 
 DestinationFile read_destination(RequestArgs& args) { return {args.path("destination")}; }
 
-SourcePart read_source_part(RequestArgs& args) {
-  return {args.path("source"), args.count("offset")};
-}
-
 TextPartToWrite read_text_part_to_write(RequestArgs& args) {
   return {args.path("destination"), args.text("contents"), args.count("offset"),
           args.optional_flag("last")};
@@ -38,22 +34,6 @@ Result<Json> handle_write_text_file(const RequestServices& services, const TextT
     return Error{written.error()};
   }
   return Json(nullptr);
-}
-
-Result<Json> handle_read_text_file_part(const RequestServices& services, const SourcePart& args) {
-  auto run = services.grants.take_run(PathUse::read, args.source, args.offset);
-  if (!run) return Error{run.error()};
-  auto part = read_text_file_part(run.value().chosen, args.offset);
-  if (!part) return Error{part.error()};
-  if (!part.value().end) {
-    run.value().next = part.value().next;
-    services.grants.resume(PathUse::read, std::move(run).value());
-  }
-  Json answer = Json::object();
-  answer["text"] = std::move(part.value().text);
-  answer["next"] = part.value().next;
-  answer["end"] = part.value().end;
-  return answer;
 }
 
 Result<Json> handle_write_text_file_part(const RequestServices& services,

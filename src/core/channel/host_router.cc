@@ -25,7 +25,7 @@ void answer(const Reply& reply, const DecodedRequest& request, const RequestServ
 
 HostRouter::HostRouter(const AppDescriptor& app, SqlBridge& bridge, DialogService& dialogs,
                        std::size_t worker_threads)
-    : services_{app, bridge, dialogs, grants_}, workers_(worker_threads) {}
+    : services_{app, bridge, dialogs, grants_, merges_}, workers_(worker_threads) {}
 
 void HostRouter::route(HostRequest request, Reply reply) {
   const std::string& name = request.name;

@@ -18,6 +18,7 @@
 #include "core/channel/request_table.h"
 #include "core/channel/sql_bridge.h"
 #include "core/channel/worker_pool.h"
+#include "core/transfer/merge_progress.h"
 
 namespace kelvo {
 
@@ -32,6 +33,7 @@ class HostRouter : public RequestRouter {
   void close_all(Reply reply);
 
   PathGrants grants_;
+  MergeProgress merges_;
   RequestServices services_;
   WorkerPool workers_;  // last member: joined before the references above go
 };

@@ -1,9 +1,9 @@
 // PathGrants: the paths the user chose in a native dialog in this run, which are the only paths the
 // file commands may open. A script that finds its way into the page can then reach no file
 // the user did not pick for that very purpose.
-// - An open dialog's answer grants reading each chosen file (read_text_file, import_database); a
-//   save dialog's answer grants writing the chosen path (write_text_file, export_database). A
-//   folder chosen in an open dialog grants nothing: no command reads a folder.
+// - An open dialog's answer grants reading each chosen file (read_text_file, import_database,
+//   merge_exchange_file); a save dialog's answer grants writing the chosen path (write_text_file,
+//   export_database). A folder chosen in an open dialog grants nothing: no command reads a folder.
 // - A grant serves one command and is then gone, whether that command succeeds or fails. Every flow
 //   of the page asks its dialog right before its one command, and trying again (after a failed
 //   export, say) goes through the dialog again. The same path chosen twice is granted twice.
@@ -13,11 +13,11 @@
 //   it, never the spelling it was sent, so neither `..` through a symbolic link nor a link put in
 //   the argument's path leads anywhere but to the name the user chose. Windows' case-blind names
 //   match only in the same case; the page sends the dialog's answer back unchanged.
-// - A command in parts (read_text_file_part, write_text_file_part) takes the grant with its first
-//   part and turns it into a run: the next part of that file, and only the part that starts where
-//   the last one ended, may follow, until the last part, a failure or a new run of the same path
-//   for the same use ends it. So one grant still serves one read or one write of the file, however
-//   many requests carry it, and never a second pass over it.
+// - A command in parts (write_text_file_part) takes the grant with its first part and turns it
+//   into a run: the next part of that file, and only the part that starts where the last one
+//   ended, may follow, until the last part, a failure or a new run of the same path for the same
+//   use ends it. So one grant still serves one write of the file, however many requests carry it,
+//   and never a second pass over it.
 // - Unused grants last as long as the router; a page reload keeps them, each still only the user's
 //   choice for its purpose. So does a run the page left unfinished, with its staged file.
 // Thread-safe: dialog requests grant and host commands take on any of the router's workers.

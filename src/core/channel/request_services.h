@@ -7,6 +7,7 @@ namespace kelvo {
 
 struct AppDescriptor;
 class DialogService;
+class MergeProgress;
 class PathGrants;
 class SqlBridge;
 
@@ -14,7 +15,8 @@ struct RequestServices {
   const AppDescriptor& app;
   SqlBridge& bridge;
   DialogService& dialogs;
-  PathGrants& grants;  // granted by the dialog requests, taken by the file commands
+  PathGrants& grants;     // granted by the dialog requests, taken by the file commands
+  MergeProgress& merges;  // of the exchange-file merge running now, if any
 };
 
 }  // namespace kelvo

@@ -4,6 +4,7 @@
 
 #include "core/channel/dialog_requests.h"
 #include "core/channel/host_commands.h"
+#include "core/channel/merge_requests.h"
 #include "core/channel/request_args.h"
 #include "core/channel/search_requests.h"
 #include "core/channel/sql_requests.h"
@@ -37,11 +38,13 @@ const std::vector<RequestKind>& request_table() {
   static const std::vector<RequestKind> table = {
       row("read_text_file", RunsOn::any_worker, read_source, handle_read_text_file),
       row("write_text_file", RunsOn::any_worker, read_text_to_write, handle_write_text_file),
-      row("read_text_file_part", RunsOn::any_worker, read_source_part, handle_read_text_file_part),
       row("write_text_file_part", RunsOn::any_worker, read_text_part_to_write,
           handle_write_text_file_part),
       row("export_database", RunsOn::app_database_strand, read_destination, handle_export_database),
       row("import_database", RunsOn::app_database_strand, read_source, handle_import_database),
+      row("merge_exchange_file", RunsOn::app_database_strand, read_source,
+          handle_merge_exchange_file),
+      row("merge_progress", RunsOn::any_worker, read_no_arguments, handle_merge_progress),
       row("plugin:sql|load", RunsOn::database_strand, read_database, handle_load),
       row("plugin:sql|execute", RunsOn::database_strand, read_statement, handle_execute),
       row("plugin:sql|select", RunsOn::database_strand, read_statement, handle_select),

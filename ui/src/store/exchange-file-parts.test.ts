@@ -1,7 +1,7 @@
-// The exchange file through the real host in parts: exported into a staged file and merged as it is
-// read, it gives what the file held whole gives; a file cut short, or one whose late part is broken,
-// fails and changes nothing, however much of it was merged before; Polish letters cut by a part's
-// end arrive whole.
+// The exchange file through the real host in parts: exported into a staged file, which the host's
+// merge reads back whole, and merged it gives the notes it was written from; a file cut short, or
+// one whose late part is broken, fails and changes nothing, however much of it was merged before;
+// Polish letters cut by a part's end arrive whole.
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -9,20 +9,25 @@ import path from "node:path";
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from "vitest";
 
 import { callHost } from "../lib/call-host";
+import { installExchangeFiles } from "../../testing/exchange-files";
 import { clearDatabase, openSession, rawExecute, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
 import { buildExchangeFile, ExchangeFileText, serializeExchangeFile } from "./exchange-file";
-import { readExchangeFile, writeInParts } from "./exchange-file-parts";
+import { writeInParts } from "./exchange-file-parts";
+import { mergeExchangeFile } from "./merge-exchange-file";
 import { NoteRepository } from "./note-repository";
 import type { NoteSession } from "./note-session";
 import type { Note, Tombstone } from "./records";
 
 const host = installTestHost();
+const files = installExchangeFiles(host);
 
 const T1 = "2021-01-01T10:00:00.000Z";
 const T2 = "2021-01-02T10:00:00.000Z";
 const EXPORTED_AT = "2021-01-03T10:00:00.000Z";
 const PART_BYTES = 1 << 20;
+/** How the host's JSON parser says that a text is not JSON. */
+const PARSE_ERROR = /parse error/;
 
 let folder: string;
 let repo: NoteRepository;
@@ -72,27 +77,16 @@ function manyNotes(projects: number, details: number, bodyLetters: number): Note
   return notes;
 }
 
-/** The host's answer to the open dialog: the file is granted for one read. */
-async function chooseToRead(file: string): Promise<void> {
-  await host().queueDialogs([file]);
-  await callHost("plugin:dialog|open", { options: { multiple: false, directory: false } });
-}
-
 async function chooseToWrite(file: string): Promise<void> {
   await host().queueDialogs([file]);
   await callHost("plugin:dialog|save", { options: {} });
 }
 
-/** Writes `text` as the file `name` and merges it as the import does: read in parts, merged as read. */
-async function mergeFile(name: string, text: string | Buffer) {
-  const file = path.join(folder, name);
-  await writeFile(file, text);
-  await chooseToRead(file);
-  return repo.mergeExchangeRecords(readExchangeFile(file));
-}
+/** Writes `text` as a file and merges it as the import does. */
+const mergeFile = (text: string | Buffer) => files.mergeText(text, repo);
 
 async function seed(notes: Note[], tombstones: Tombstone[] = []): Promise<void> {
-  await repo.mergeSyncData({ notes, tombstones });
+  await files.mergeData({ notes, tombstones }, repo);
 }
 
 function* partsOf(notes: readonly Note[], tombstones: readonly Tombstone[], perPart: number) {
@@ -103,7 +97,7 @@ function* partsOf(notes: readonly Note[], tombstones: readonly Tombstone[], perP
 }
 
 describe("an exchange file in parts", () => {
-  test("written through the host and merged as read, equals the file written and merged whole", async () => {
+  test("written through the host and merged, gives the notes it was written from", async () => {
     const notes = manyNotes(40, 9, 4_000);
     const tombstones = [{ noteId: id(3, 1), deletedAt: T1 }];
     const whole = serializeExchangeFile(buildExchangeFile(notes, tombstones, EXPORTED_AT));
@@ -115,13 +109,12 @@ describe("an exchange file in parts", () => {
     await writeInParts(file, partsOf(notes, tombstones, 50));
     expect((await readFile(file)).equals(Buffer.from(whole, "utf8"))).toBe(true);
 
-    await chooseToRead(file);
-    const summary = await repo.mergeExchangeRecords(readExchangeFile(file));
-    const inParts = await snapshot();
-    await clearDatabase();
-    expect(await repo.mergeSyncData({ notes, tombstones })).toEqual(summary);
-    expect(inParts).toEqual(await snapshot());
-    expect(summary.added).toBe(notes.length);
+    await files.choose(file);
+    const summary = await mergeExchangeFile(file, undefined, repo);
+    expect(summary).toMatchObject({ added: notes.length, updated: 0, deleted: 0, skipped: 0, refused: 0 });
+    const byId = (list: readonly Note[]) => [...list].sort((a, b) => (a.id < b.id ? -1 : 1));
+    expect(byId(await session.listAllForSync())).toEqual(byId(notes));
+    expect(await session.listTombstones()).toEqual(tombstones);
     // Every letter came through whole, wherever a part's end cut the file.
     expect((await session.getNote(id(2, 100)))?.body).toBe(notes.find((n) => n.id === id(2, 100))?.body);
   });
@@ -163,17 +156,17 @@ describe("a file that ends half-way changes nothing", () => {
   const inside = (text: string) => whole.indexOf(text);
 
   test.each([
-    ["in the head", inside('"schemaVersion"'), SyntaxError],
-    ["inside a note of the first part", inside(id(2, 3)) + 10, SyntaxError],
-    ["between two notes of a later part", inside(`"id": "${id(2, 250)}"`) - 6, SyntaxError],
-    ["inside the deletion records", whole.length - 40, SyntaxError],
-    ["before the closing brace", whole.length - 1, SyntaxError],
+    ["in the head", inside('"schemaVersion"'), PARSE_ERROR],
+    ["inside a note of the first part", inside(id(2, 3)) + 10, PARSE_ERROR],
+    ["between two notes of a later part", inside(`"id": "${id(2, 250)}"`) - 6, PARSE_ERROR],
+    ["inside the deletion records", whole.length - 40, PARSE_ERROR],
+    ["before the closing brace", whole.length - 1, PARSE_ERROR],
     ["inside a Polish letter", inside("ą") + 1, /stream did not contain valid UTF-8/],
   ])("cut %s", async (_, at, failure) => {
     expect(whole.length).toBeGreaterThan(2 * PART_BYTES);
     await seed([note(id(1, 0), null, "tu", 1), note(id(1, 1), null, "stary", 1)]);
     const before = await snapshot();
-    await expect(mergeFile("cut.kelvo", whole.subarray(0, at))).rejects.toThrow(failure);
+    await expect(mergeFile(whole.subarray(0, at))).rejects.toMatch(failure);
     expect(await snapshot()).toEqual(before);
   });
 });
@@ -192,12 +185,12 @@ describe("a late record of a file in several parts", () => {
   test("that is not JSON fails the whole merge, the deletions and staged notes before it included", async () => {
     await seed([note(id(5, 0), null, "tu", 1)]);
     const before = await snapshot();
-    await expect(mergeFile("late.kelvo", text('{"noteId": x}'))).rejects.toThrow(SyntaxError);
+    await expect(mergeFile(text('{"noteId": x}'))).rejects.toMatch(PARSE_ERROR);
     expect(await snapshot()).toEqual(before);
   });
 
   test("of the wrong kind is refused and counted, and everything else merges", async () => {
-    const summary = await mergeFile("refused.kelvo", text('{"noteId": 5, "deletedAt": "jutro"}'));
+    const summary = await mergeFile(text('{"noteId": 5, "deletedAt": "jutro"}'));
     expect(summary).toMatchObject({
       added: notes.length,
       deleted: 0,
@@ -213,9 +206,7 @@ describe("a late record of a file in several parts", () => {
     );
     try {
       const before = await snapshot();
-      await expect(mergeFile("failing.kelvo", text('{"noteId": "x", "deletedAt": "y"}'))).rejects.toMatch(
-        /late failure/,
-      );
+      await expect(mergeFile(text('{"noteId": "x", "deletedAt": "y"}'))).rejects.toMatch(/late failure/);
       expect(await snapshot()).toEqual(before);
     } finally {
       await rawExecute("DROP TRIGGER late_failure");

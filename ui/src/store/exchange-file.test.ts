@@ -5,7 +5,6 @@ import { describe, expect, test } from "vitest";
 
 import type { ArchivedNote, Note, Tombstone } from "./records";
 import { buildExchangeFile, ExchangeFileText, serializeExchangeFile } from "./exchange-file";
-import { DAMAGED_FILE, parseExchangeFile, UNSUPPORTED_FILE } from "./parse-exchange-file";
 
 const fixture = (name: string) => readFileSync(path.join(import.meta.dirname, "fixtures", name));
 
@@ -77,49 +76,5 @@ describe("the exchange file as written", () => {
       buildExchangeFile(notes, count === 0 ? [] : [tombstone, tombstone], EXPORTED_AT),
     );
     expect(parts.join("")).toBe(whole);
-  });
-
-  test("reads back exactly the records it was built from", () => {
-    const { notes, tombstones } = parseExchangeFile(fixture("exchange-file.kelvo").toString("utf8"));
-    const plainProject: Partial<ArchivedNote> = { ...project };
-    delete plainProject.parentTitle;
-    expect(notes).toStrictEqual([plainProject, detail]);
-    expect(tombstones).toStrictEqual([tombstone]);
-  });
-});
-
-describe("parseExchangeFile", () => {
-  const document = (members: Record<string, unknown>) =>
-    JSON.stringify({ app: "Kelvo", schemaVersion: 1, notes: [], tombstones: [], ...members });
-
-  test.each([
-    ["another kind of file", document({ app: "Notes" }), UNSUPPORTED_FILE],
-    ["the name in other letter case", document({ app: "kelvo" }), UNSUPPORTED_FILE],
-    ["no app member", JSON.stringify({ schemaVersion: 1, notes: [], tombstones: [] }), UNSUPPORTED_FILE],
-    ["the version as text", document({ schemaVersion: "1" }), UNSUPPORTED_FILE],
-    ["a later version", document({ schemaVersion: 2 }), UNSUPPORTED_FILE],
-    ["a top-level array", "[1]", UNSUPPORTED_FILE],
-    ["a top-level null", "null", UNSUPPORTED_FILE],
-    ["no notes", JSON.stringify({ app: "Kelvo", schemaVersion: 1, tombstones: [] }), DAMAGED_FILE],
-    ["tombstones as an object", document({ tombstones: {} }), DAMAGED_FILE],
-    ["notes as null", document({ notes: null }), DAMAGED_FILE],
-  ])("refuses %s", (_, text, message) => {
-    expect(() => parseExchangeFile(text)).toThrow(new Error(message));
-  });
-
-  test.each([
-    ["cut off", '{"app": "Kelvo", "notes": ['],
-    ["led by a byte-order mark", `\uFEFF${document({})}`],
-  ])("fails with the parser's own error for text %s", (_, text) => {
-    expect(() => parseExchangeFile(text)).toThrow(SyntaxError);
-  });
-
-  test("accepts the version written as 1.0, ignores other members and leaves the elements unchecked", () => {
-    const text = document({ schemaVersion: 1.0, appVersion: 7, extra: true, notes: [1, "x"] }).replace(
-      '"schemaVersion":1',
-      '"schemaVersion":1.0',
-    );
-    expect(text).toContain('"schemaVersion":1.0');
-    expect(parseExchangeFile(text)).toStrictEqual({ notes: [1, "x"], tombstones: [] });
   });
 });

@@ -5,14 +5,6 @@
 // and hands each in turn a NoteSession on the connection, and the operation makes all of its calls,
 // a transaction's among them, through that session. A call on the repository itself from inside an
 // operation would queue behind that operation and never run.
-import {
-  mergeExchangeRecords,
-  mergeSyncData,
-  type ExchangeRecords,
-  type MergeProgress,
-  type MergeSummary,
-  type SyncData,
-} from "./merge-sync-data";
 import { NoteSession, type ChangeMark } from "./note-session";
 import { OperationQueue } from "./operation-queue";
 import type { ListEntry } from "./records";
@@ -62,18 +54,6 @@ export class NoteRepository {
       const mark = await session.changeMark();
       return { note: await session.getEntry(id), mark };
     });
-  }
-
-  /** Merges an exchange file held whole in one transaction that no other operation runs inside. */
-  mergeSyncData(data: SyncData, onProgress?: MergeProgress): Promise<MergeSummary> {
-    return this.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data, onProgress)));
-  }
-
-  /** Merges an exchange file as its records are read, in one transaction as mergeSyncData does. */
-  mergeExchangeRecords(records: ExchangeRecords, onProgress?: MergeProgress): Promise<MergeSummary> {
-    return this.exclusive((session) =>
-      session.runInTransaction((tx) => mergeExchangeRecords(tx, records, onProgress)),
-    );
   }
 }
 

@@ -71,7 +71,7 @@ const ACTIVE_PROJECTS = `FROM notes WHERE parent_id IS NULL AND status != 'archi
 const ACTIVE_CHILDREN = `FROM notes WHERE parent_id = ? AND status != 'archived' ${SIBLING_ORDER}`;
 
 /** Rows per multi-row statement: far below SQLite's limit of 32,766 bound values. */
-export const ROWS_PER_STATEMENT = 500;
+const ROWS_PER_STATEMENT = 500;
 
 /** The column of `notes` that holds each field a status change writes. */
 const STATUS_COLUMNS: Record<keyof StatusFields, string> = {
@@ -196,16 +196,6 @@ export class NoteSession {
     ]);
     const byId = new Map(rows.map((row) => [row.id as string, rowToNote(row)]));
     return ids.flatMap((id) => byId.get(id) ?? []);
-  }
-
-  /** Each note's identifier, parent and last change: what a merge compares, without the texts. */
-  async listNoteVersions(): Promise<Pick<Note, "id" | "parentId" | "updatedAt">[]> {
-    const rows = await this.db.select("SELECT id, parent_id, updated_at FROM notes");
-    return rows.map((row) => ({
-      id: row.id as string,
-      parentId: (row.parent_id ?? null) as string | null,
-      updatedAt: row.updated_at as string,
-    }));
   }
 
   async listTombstones(): Promise<Tombstone[]> {
@@ -350,46 +340,6 @@ export class NoteSession {
   }
 
   /**
-   * Opens the merge's staging table, where the copies of notes that a file holds wait until the merge
-   * knows which of them win. It is the connection's own (TEMP), so nothing of it reaches the file, and
-   * made inside the merge's transaction, so a rollback removes it too.
-   */
-  async startMergeStaging(): Promise<void> {
-    await this.db.execute("DROP TABLE IF EXISTS temp.merge_staging");
-    await this.db.execute(
-      "CREATE TEMP TABLE merge_staging (ordinal INTEGER PRIMARY KEY, id TEXT, parent_id TEXT, title TEXT, body TEXT, sort_order INTEGER, status TEXT, created_at TEXT, updated_at TEXT, completed_at TEXT, archived_at TEXT)",
-    );
-  }
-
-  /** Stages copies of notes under their ordinals, in one statement. */
-  async stageMergeNotes(copies: readonly { ordinal: number; note: Note }[]): Promise<void> {
-    await this.db.execute(
-      `INSERT INTO temp.merge_staging (ordinal, id, parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at) VALUES ${rowPlaceholders(copies.length, 11)}`,
-      copies.flatMap(({ ordinal, note }) => [ordinal, note.id, ...columnsAfterId(note)]),
-    );
-  }
-
-  /**
-   * Writes the staged copies with the given ordinals into `notes` (a new note inserted, an existing one
-   * replaced in every column) in one statement, and drops the staging table. The database checks each
-   * parent at the statement's end, so the order of the rows does not matter.
-   */
-  async applyMergeStaging(ordinals: readonly number[]): Promise<void> {
-    const columns =
-      "parent_id, title, body, sort_order, status, created_at, updated_at, completed_at, archived_at";
-    const updates = columns
-      .split(", ")
-      .map((column) => `${column} = excluded.${column}`)
-      .join(", ");
-    const applied = this.db.execute(
-      `INSERT INTO notes (id, ${columns}) SELECT id, ${columns} FROM temp.merge_staging WHERE ordinal IN (SELECT value FROM json_each(?)) ON CONFLICT(id) DO UPDATE SET ${updates}`,
-      [JSON.stringify(ordinals)],
-    );
-    const dropped = this.db.execute("DROP TABLE temp.merge_staging");
-    await Promise.all([applied, dropped]);
-  }
-
-  /**
    * Records deletions in list order, up to ROWS_PER_STATEMENT to a statement, all sent before any answer
    * is awaited; an existing tombstone keeps the later of the two times.
    */
@@ -407,10 +357,7 @@ export class NoteSession {
     await Promise.all(statements);
   }
 
-  /**
-   * Deletes a note, a project with its details first. Both statements are sent before either answer
-   * is awaited, so a merge that sends writes without waiting keeps them in the order it sends them.
-   */
+  /** Deletes a note, a project with its details first; both statements go out before either answers. */
   async deleteWithDetails(note: Pick<Note, "id" | "parentId">): Promise<void> {
     const deletions = isProject(note) ? [this.deleteChildren(note.id)] : [];
     deletions.push(this.deleteNote(note.id));

@@ -7,7 +7,8 @@ import { nowTimestamp } from "../../lib/timestamps";
 import { ExchangeFileText } from "../../store/exchange-file";
 import type { NoteSession } from "../../store/note-session";
 import type { Tombstone } from "../../store/records";
-import { readExchangeFile, writeInParts } from "../../store/exchange-file-parts";
+import { writeInParts } from "../../store/exchange-file-parts";
+import { mergeExchangeFile } from "../../store/merge-exchange-file";
 import { exchangeFileName } from "./file-names";
 import { formatMergeSummary } from "./format-merge-summary";
 import { chooseOpenFile, chooseSavePath, type FileFilter } from "./host-dialogs";
@@ -71,10 +72,12 @@ export async function importExchangeFile(
 ): Promise<string | null> {
   const source = await chooseOpenFile("Importuj i scal plik wymiany Kelvo", EXCHANGE_FILTER);
   if (source === null) return null;
-  // Reading, parsing and merging count as one piece of work, so the note does not flicker between.
+  // The host reads, checks and merges the file in one piece of work, so the note does not flicker.
   return whileWorking(async () => {
-    const summary = await repository.mergeExchangeRecords(readExchangeFile(source), (done, total) =>
-      reportProgress(mergeProgressText(done, total)),
+    const summary = await mergeExchangeFile(
+      source,
+      (done, total) => reportProgress(mergeProgressText(done, total)),
+      repository,
     );
     return formatMergeSummary(summary);
   }, "long");

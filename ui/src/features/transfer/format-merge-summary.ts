@@ -1,5 +1,4 @@
-import type { Refusal } from "../../store/exchange-records";
-import type { MergeSummary } from "../../store/merge-sync-data";
+import type { MergeSummary, Refusal } from "../../store/merge-exchange-file";
 
 /** How the summary names each reason for refusing a record, in the order it names them. */
 const REFUSAL_NAMES: readonly (readonly [Refusal, string])[] = [

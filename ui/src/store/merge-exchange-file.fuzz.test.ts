@@ -1,22 +1,22 @@
 // Fuzzing of the exchange file's road into the database: any text as the file's content, and
 // Kelvo-shaped documents of records as an export writes them, placed anywhere among a few notes, and
 // of records whose members hold anything (wrong types, huge numbers, lone surrogates, deep nesting),
-// parsed and merged into the real host's scratch database. Either the parse fails, or the merge
-// succeeds, counts each note once (taken or refused) and leaves the database whole: every note a
-// project or a detail of one, each column of the kind an export writes. Property-based (fast-check) rather than byte mutation: structured
-// documents reach the merge, where mutated bytes would mostly stop at the JSON parser.
+// written to a file and merged by the real host into its scratch database, as the import does.
+// Either the merge fails, changing nothing, where a whole-text JSON.parse fails too (or the text
+// holds what only the host's parser refuses: half a surrogate pair, a number past the doubles), or
+// it succeeds, counts each note once (taken or refused) and leaves the database whole: every note a
+// project or a detail of one, each column of the kind an export writes. Property-based (fast-check) rather than byte mutation:
+// structured documents reach the merge, where mutated bytes would mostly stop at the JSON parser.
 // Run by scripts/fuzz with KELVO_FUZZ_SECONDS as its time budget; not part of the page suite.
 import fc from "fast-check";
 import { beforeAll, expect, test } from "vitest";
 
-import { clearDatabase, rawExecute, rawSelect } from "../../testing/store-fixtures";
+import { installExchangeFiles, refusedByHostParser, type SyncData } from "../../testing/exchange-files";
+import { clearDatabase, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
-import { checkTombstone, latestAcceptedTime } from "./exchange-records";
-import type { SyncData } from "./merge-sync-data";
 import { NoteRepository } from "./note-repository";
-import { parseExchangeFile } from "./parse-exchange-file";
 
-installTestHost();
+const files = installExchangeFiles(installTestHost());
 
 const SECONDS = Number(process.env.KELVO_FUZZ_SECONDS ?? "60");
 const PROJECT = "10000000-0000-4000-8000-000000000001";
@@ -116,22 +116,63 @@ const STRAY_NOTES = `SELECT child.id FROM notes child LEFT JOIN notes parent ON 
     OR length(coalesce(child.completed_at, child.created_at)) <> 24
     OR length(coalesce(child.archived_at, child.created_at)) <> 24`;
 
+/** The two arrays of a Kelvo exchange file as a whole-text parse reads them; null for any other text. */
+function parsedWhole(text: string): (SyncData & { document: unknown }) | null {
+  let document: unknown;
+  try {
+    document = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (typeof document !== "object" || document === null || Array.isArray(document)) return null;
+  const { app, schemaVersion, notes, tombstones } = document as Record<string, unknown>;
+  if (app !== "Kelvo" || schemaVersion !== 1 || !Array.isArray(notes) || !Array.isArray(tombstones)) {
+    return null;
+  }
+  return { document, notes: notes as unknown[], tombstones: tombstones as unknown[] };
+}
+
+const ID = /^[\da-f]{8}-[\da-f]{4}-[\da-f]{4}-[\da-f]{4}-[\da-f]{12}$/;
+const DAY_MS = 24 * 60 * 60 * 1000;
+
+/** A time as an export writes it (a day the calendar has), no later than `latest`. */
+const isTakenTime = (time: unknown, latest: string) =>
+  typeof time === "string" &&
+  /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/.test(time) &&
+  !Number.isNaN(Date.parse(time)) &&
+  new Date(time).toISOString() === time &&
+  time <= latest;
+
+/** Whether the merge takes the element as a deletion record. */
+function isTakenTombstone(element: unknown, latest: string): boolean {
+  if (typeof element !== "object" || element === null || Array.isArray(element)) return false;
+  const { noteId, deletedAt } = element as Record<string, unknown>;
+  return typeof noteId === "string" && ID.test(noteId) && isTakenTime(deletedAt, latest);
+}
+
 test(
-  "any exchange file that parses merges whole, counting each note once, and leaves no stray note",
+  "any exchange file merges whole or fails changing nothing, counting each note once, and leaves no stray note",
   async () => {
     await fc.assert(
       fc.asyncProperty(documentText, async (text) => {
-        let data: SyncData;
+        // What the host reads: the text as UTF-8, lone surrogate halves replaced.
+        const bytes = Buffer.from(text, "utf8");
+        const data = parsedWhole(bytes.toString("utf8"));
+        const before = await snapshot();
+        let summary;
         try {
-          data = parseExchangeFile(text);
+          summary = await files.mergeText(bytes, repo);
         } catch {
+          expect(data === null || refusedByHostParser(data.document) !== null).toBe(true);
+          expect(await snapshot()).toEqual(before);
           return;
         }
-        const summary = await repo.mergeSyncData(data);
+        expect(data).not.toBeNull();
+        if (data === null) return;
         // Deletion records count nowhere but among the refused ones.
-        const latest = latestAcceptedTime(new Date());
+        const latest = new Date(Date.now() + DAY_MS).toISOString();
         const refusedTombstones = data.tombstones.filter(
-          (tombstone) => typeof checkTombstone(tombstone, latest) === "string",
+          (tombstone) => !isTakenTombstone(tombstone, latest),
         ).length;
         expect(summary.added + summary.updated + summary.skipped + summary.refused - refusedTombstones).toBe(
           data.notes.length,

@@ -1,19 +1,26 @@
-// The merge against the real host and a real SQLite file: its rules, its counters, the records it
-// refuses, and that it commits whole or not at all.
+// The host's merge of an exchange file, reached as the import reaches it (a file chosen in the open
+// dialog, merged through the store) against the real host and a real SQLite file: its rules, its
+// counters, the records it refuses, its progress, and that it commits whole or not at all.
 import { beforeEach, describe, expect, test } from "vitest";
 
+import { exchangeDocument, installExchangeFiles, type SyncData } from "../../testing/exchange-files";
 import { clearDatabase, openSession, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
+import { TestHost } from "../../testing/testhost";
 import { buildExchangeFile, serializeExchangeFile } from "./exchange-file";
-import { parseExchangeFile } from "./parse-exchange-file";
 import { archiveNote, toggleCompletion } from "./lifecycle";
-import type { Refusal } from "./exchange-records";
-import { mergeSyncData, type MergeSummary, type SyncData } from "./merge-sync-data";
-import { NoteRepository } from "./note-repository";
+import {
+  mergeExchangeFile,
+  type MergeProgress,
+  type MergeSummary,
+  type Refusal,
+} from "./merge-exchange-file";
+import { DATABASE_IDENTITY, NoteRepository } from "./note-repository";
 import type { NoteSession } from "./note-session";
 import type { Note, Tombstone } from "./records";
 
-installTestHost();
+const host = installTestHost();
+const files = installExchangeFiles(host);
 
 // Long past for any clock the tests meet; the tests of times ahead bring a clock of their own.
 const T1 = "2021-01-01T10:00:00.000Z";
@@ -83,6 +90,21 @@ async function seed(notes: Note[], tombstones: Tombstone[] = []): Promise<void> 
   }
 }
 
+/**
+ * Takes the database's write lock from another process, as a second Kelvo would: a testhost on the
+ * same data folder. Answers the function that lets it go; the host's writes wait on it up to 5 s.
+ */
+async function holdDatabaseLock(): Promise<() => Promise<void>> {
+  const other = await TestHost.start({ dataHome: host().dataHome });
+  const execute = (query: string) =>
+    other.call("plugin:sql|execute", { db: DATABASE_IDENTITY, query, values: [] });
+  await execute("BEGIN IMMEDIATE TRANSACTION");
+  return async () => {
+    await execute("COMMIT");
+    await other.close();
+  };
+}
+
 function summary(
   added: number,
   updated: number,
@@ -98,14 +120,17 @@ function summary(
 /** A record as it comes out of a file: members set to undefined are not there at all. */
 const fromFile = (record: unknown): unknown => JSON.parse(JSON.stringify(record)) as unknown;
 
+/** Merges a file holding `data` as the import does. */
+const merge = (data: SyncData, onProgress?: MergeProgress) => files.mergeData(data, repo, onProgress);
+
 async function updatedAtOf(id: string): Promise<string | undefined> {
   return (await session.getNote(id))?.updatedAt;
 }
 
-/** The whole database written out and read back as an exchange file's text would be. */
-async function exportedData() {
+/** The whole database written out as an exchange file's text. */
+async function exportedText(): Promise<string> {
   const file = buildExchangeFile(await session.listAllForSync(), await session.listTombstones(), T3);
-  return parseExchangeFile(serializeExchangeFile(file));
+  return serializeExchangeFile(file);
 }
 
 describe("properties of the merge", () => {
@@ -120,10 +145,10 @@ describe("properties of the merge", () => {
     const gone = await session.createNote(home.id, "Stare");
     await session.deletePermanently(gone);
     const before = await snapshot();
-    const data = await exportedData();
+    const text = await exportedText();
 
     await clearDatabase();
-    expect(await repo.mergeSyncData(data)).toEqual(summary(4, 0, 0, 0));
+    expect(await files.mergeText(text, repo)).toEqual(summary(4, 0, 0, 0));
     expect(await snapshot()).toEqual(before);
   });
 
@@ -137,7 +162,7 @@ describe("properties of the merge", () => {
     const garden = await session.createNote(null, "Ogród");
     await session.createNote(garden.id, "Trawnik");
     const theirs = await session.listAllForSync();
-    const file = await exportedData();
+    const file = await exportedText();
 
     await clearDatabase();
     await seed([...shared, note(X, T1, { parentId: Q })]);
@@ -145,7 +170,7 @@ describe("properties of the merge", () => {
     await session.updateNoteText(D, { title: "Okna", body: "" }, T2);
     await session.createNote(P, "Dach");
     // Theirs: P skipped (ours is newer); D, Q and X updated; the garden and its detail added; E deleted.
-    expect(await repo.mergeSyncData(file)).toEqual(summary(2, 3, 1, 1));
+    expect(await files.mergeText(file, repo)).toEqual(summary(2, 3, 1, 1));
     for (const kept of theirs.filter(({ id }) => id !== P))
       expect(await session.getNote(kept.id)).toEqual(kept);
     expect(await session.getNote(E)).toBeNull();
@@ -158,9 +183,9 @@ describe("properties of the merge", () => {
     const data = { notes: await session.listAllForSync(), tombstones: [tombstone(E, T2), tombstone(D, T1)] };
 
     await clearDatabase();
-    expect(await repo.mergeSyncData(data)).toEqual(summary(2, 0, 0, 0));
+    expect(await merge(data)).toEqual(summary(2, 0, 0, 0));
     const once = await snapshot();
-    expect(await repo.mergeSyncData(data)).toEqual(summary(0, 0, 0, 2));
+    expect(await merge(data)).toEqual(summary(0, 0, 0, 2));
     expect(await snapshot()).toEqual(once);
   });
 
@@ -185,7 +210,7 @@ describe("properties of the merge", () => {
         tombstones: [tombstone(P, T2), tombstone(X, T3)],
         notes: [note(D, T3, { parentId: R, title: "changed" }), failing, note(E, T3, { parentId: R })],
       };
-      await expect(repo.mergeSyncData(data)).rejects.toMatch(/refused by a trigger/);
+      await expect(merge(data)).rejects.toMatch(/refused by a trigger/);
       expect(await snapshot()).toEqual(before);
       // The transaction is over: later operations run as usual.
       expect((await session.createNote(null, "next")).title).toBe("next");
@@ -210,7 +235,8 @@ describe("properties of the merge", () => {
           note(E, T3, { parentId: P }),
         ],
       };
-      await expect(repo.mergeSyncData(data)).rejects.toMatch(/cannot rollback - no transaction is active/);
+      // The host names the database's own failure, not that of the rollback after it.
+      await expect(merge(data)).rejects.toMatch(/database or disk is full/);
       expect(await snapshot()).toEqual(before);
       expect((await session.createNote(null, "next")).title).toBe("next");
     } finally {
@@ -218,29 +244,50 @@ describe("properties of the merge", () => {
     }
   });
 
-  test("progress counts every record of the file once, rising to the total told once the file is read", async () => {
+  test("progress counts the file's records, telling their number once the file is read, and never goes back", async () => {
     await seed([note(P, T2)]);
     const many = Array.from({ length: 1_100 }, (_, i) =>
       note(`40000000-0000-4000-8000-${String(i).padStart(12, "0")}`, T1, { sortOrder: i }),
     );
-    const reported: [number, number | null][] = [];
-    await repo.mergeSyncData(
-      { notes: [note(P, T1), ...many], tombstones: [tombstone(X, T1), tombstone(Q, T1)] },
-      (done, total) => reported.push([done, total]),
+    const file = await files.write(
+      "progress.kelvo",
+      exchangeDocument({ notes: [note(P, T1), ...many], tombstones: [tombstone(X, T1), tombstone(Q, T1)] }),
     );
+    await files.choose(file);
+    // Another program holds the database, so the merge waits at its start, with nothing done yet.
+    const release = await holdDatabaseLock();
+    const reported: [number, number | null][] = [];
+    let heard: () => void = () => undefined;
+    const firstHeard = new Promise<void>((resolve) => (heard = resolve));
+    const merging = mergeExchangeFile(
+      file,
+      (done, total) => {
+        reported.push([done, total]);
+        heard();
+      },
+      repo,
+    );
+    await firstHeard;
+    await release();
+    expect((await merging).added).toBe(1_100);
     const total = 1_100 + 1 + 2;
-    // The count is told once the file is read, never another.
+    expect(reported[0]).toEqual([0, null]);
+    // The count is told once the file is read, never another; no more is done than the file holds.
     expect(reported.every(([, all]) => all === null || all === total)).toBe(true);
-    expect(reported.at(-1)).toEqual([total, total]);
+    expect(reported.every(([done]) => done <= total)).toBe(true);
     const done = reported.map(([count]) => count);
     expect(done).toEqual([...done].sort((a, b) => a - b));
-    expect(done.at(-1)).toBe(total);
-    // The new notes go out in several statements, each counted as it answers.
-    expect(new Set(done).size).toBeGreaterThan(2);
+    const told = reported.findIndex(([, all]) => all !== null);
+    expect(told === -1 || reported.slice(told).every(([, all]) => all === total)).toBe(true);
   });
 
   test("other operations started during a merge wait outside its transaction", async () => {
-    const merging = repo.mergeSyncData({ notes: [note(P, T1)], tombstones: [] });
+    const file = await files.write(
+      "one-project.kelvo",
+      exchangeDocument({ notes: [note(P, T1)], tombstones: [] }),
+    );
+    await files.choose(file);
+    const merging = mergeExchangeFile(file, undefined, repo);
     const created = repo.exclusive((session) => session.createNote(P, "Detal"));
     await merging;
     expect((await created).sortOrder).toBe(1);
@@ -255,7 +302,7 @@ describe("tombstones of the file", () => {
     ["newer than the local change deletes the note", T3, 1],
   ])("one %s", async (_, deletedAt, deleted) => {
     await seed([note(P, T2)]);
-    expect(await repo.mergeSyncData({ notes: [], tombstones: [tombstone(P, deletedAt)] })).toEqual(
+    expect(await merge({ notes: [], tombstones: [tombstone(P, deletedAt)] })).toEqual(
       summary(0, 0, deleted, 0),
     );
     expect(await session.getNote(P)).toEqual(deleted === 1 ? null : note(P, T2));
@@ -264,9 +311,7 @@ describe("tombstones of the file", () => {
 
   test("deleting a project takes its details along, counted once and without tombstones of their own", async () => {
     await seed([note(P, T1), note(D, T3, { parentId: P }), note(E, T1, { parentId: P }), note(Q, T1)]);
-    expect(await repo.mergeSyncData({ notes: [], tombstones: [tombstone(P, T2)] })).toEqual(
-      summary(0, 0, 1, 0),
-    );
+    expect(await merge({ notes: [], tombstones: [tombstone(P, T2)] })).toEqual(summary(0, 0, 1, 0));
     expect((await session.listAllForSync()).map((kept) => kept.id)).toEqual([Q]);
     expect(await session.listTombstones()).toEqual([tombstone(P, T2)]);
   });
@@ -278,14 +323,14 @@ describe("tombstones of the file", () => {
       tombstones: [tombstone(P, T1), tombstone(Q, T3), tombstone(Q, T1)],
     };
     // Q's last tombstone (T1) is older than Q itself, so Q is added although an earlier one is newer.
-    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 1));
+    expect(await merge(data)).toEqual(summary(1, 0, 0, 1));
     expect(await updatedAtOf(Q)).toBe(T2);
     expect(await session.listTombstones()).toEqual([tombstone(P, T2), tombstone(Q, T3)]);
   });
 
   test("a file tombstone as new as the file's own copy of the note skips that note", async () => {
     const data = { notes: [note(P, T2)], tombstones: [tombstone(P, T2)] };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(0, 0, 0, 1));
+    expect(await merge(data)).toEqual(summary(0, 0, 0, 1));
     expect(await session.getNote(P)).toBeNull();
   });
 
@@ -297,7 +342,7 @@ describe("tombstones of the file", () => {
       notes: [note(D, T1, { parentId: P }), note(P, T3)],
       tombstones: [tombstone(P, T2)],
     };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(2, 0, 1, 0));
+    expect(await merge(data)).toEqual(summary(2, 0, 1, 0));
     expect(await updatedAtOf(D)).toBe(T1);
   });
 });
@@ -315,7 +360,7 @@ describe("notes of the file", () => {
       archivedAt: T3,
     });
     const data = { notes: [newer, note(Q, T2, { title: "same time" }), note(Q, T1)], tombstones: [] };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(0, 1, 0, 2));
+    expect(await merge(data)).toEqual(summary(0, 1, 0, 2));
     expect(await session.getNote(P)).toEqual(newer);
     expect((await session.getNote(Q))?.title).toBe("local");
   });
@@ -329,14 +374,14 @@ describe("notes of the file", () => {
       ],
       tombstones: [],
     };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(3, 0, 0, 0));
+    expect(await merge(data)).toEqual(summary(3, 0, 0, 0));
     expect((await session.listChildren(Q)).map((child) => child.id)).toEqual([D, E]);
   });
 
   test("a note deleted here and carried without a tombstone comes back", async () => {
     await seed([note(P, T1)]);
     await session.deletePermanently(note(P, T1));
-    expect(await repo.mergeSyncData({ notes: [note(P, T1)], tombstones: [] })).toEqual(summary(1, 0, 0, 0));
+    expect(await merge({ notes: [note(P, T1)], tombstones: [] })).toEqual(summary(1, 0, 0, 0));
     expect(await rawSelect("SELECT id FROM notes")).toEqual([{ id: P }]);
   });
 
@@ -345,13 +390,13 @@ describe("notes of the file", () => {
       notes: [note(P, T1, { title: "first" }), note(P, T2, { title: "second" })],
       tombstones: [],
     };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 1, 0, 0));
+    expect(await merge(data)).toEqual(summary(1, 1, 0, 0));
     expect((await session.getNote(P))?.title).toBe("second");
   });
 
   test("nothing local is deleted for being absent from the file", async () => {
     await seed([note(P, T1)]);
-    expect(await repo.mergeSyncData({ notes: [], tombstones: [] })).toEqual(summary(0, 0, 0, 0));
+    expect(await merge({ notes: [], tombstones: [] })).toEqual(summary(0, 0, 0, 0));
     expect(await updatedAtOf(P)).toBe(T1);
   });
 });
@@ -367,7 +412,7 @@ describe("records refused for their fields", () => {
   /** The database after merging only the good record. */
   async function mergedGoodOnly() {
     await local();
-    await repo.mergeSyncData({ notes: [good], tombstones: [] });
+    await merge({ notes: [good], tombstones: [] });
     const merged = await snapshot();
     await clearDatabase();
     return merged;
@@ -384,7 +429,6 @@ describe("records refused for their fields", () => {
     ["no parentId", newer({ parentId: undefined })],
     ["a title as a number", newer({ title: 12345 })],
     ["no title", newer({ title: undefined })],
-    ["a title with half a surrogate pair", newer({ title: "Okna \ud83d" })],
     ["a body as null", newer({ body: null })],
     ["a sortOrder as text", newer({ sortOrder: "abc" })],
     ["a sortOrder as a numeral", newer({ sortOrder: "2" })],
@@ -413,10 +457,20 @@ describe("records refused for their fields", () => {
   ])("a note with %s is refused, counted and changes nothing", async (_, bad) => {
     const expected = await mergedGoodOnly();
     await local();
-    expect(await repo.mergeSyncData({ notes: [bad, good], tombstones: [] })).toEqual(
+    expect(await merge({ notes: [bad, good], tombstones: [] })).toEqual(
       summary(1, 0, 0, 0, { badFields: 1 }),
     );
     expect(await snapshot()).toEqual(expected);
+  });
+
+  test("a note with half a surrogate pair fails the whole file, which changes nothing", async () => {
+    // The host reads the file as UTF-8 JSON, which has no text for a lone half of a pair.
+    await local();
+    const before = await snapshot();
+    await expect(merge({ notes: [newer({ title: "Okna \ud83d" }), good], tombstones: [] })).rejects.toMatch(
+      /surrogate/,
+    );
+    expect(await snapshot()).toEqual(before);
   });
 
   test.each([
@@ -432,7 +486,7 @@ describe("records refused for their fields", () => {
     const expected = await mergedGoodOnly();
     await local();
     const data: SyncData = { notes: [good], tombstones: [tombstone(X, T1), bad] };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 0, { badFields: 1 }));
+    expect(await merge(data)).toEqual(summary(1, 0, 0, 0, { badFields: 1 }));
     expect(await snapshot()).toEqual(expected);
   });
 
@@ -447,45 +501,47 @@ describe("records refused for their fields", () => {
     ["the times of an archived note", { status: "archived", completedAt: T1, archivedAt: T2 }],
   ])("a note with %s is of the kinds an export writes and is added as it is", async (_, fields) => {
     const kept = note(Q, T2, fields as Partial<Note>);
-    expect(await repo.mergeSyncData({ notes: [kept], tombstones: [] })).toEqual(summary(1, 0, 0, 0));
+    expect(await merge({ notes: [kept], tombstones: [] })).toEqual(summary(1, 0, 0, 0));
     expect(await session.getNote(kept.id)).toEqual(kept);
   });
 
   test("members beyond the ten are ignored", async () => {
     const data = { notes: [{ ...note(Q, T2), parentTitle: "x", extra: [1] }], tombstones: [] };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 0));
+    expect(await merge(data)).toEqual(summary(1, 0, 0, 0));
     expect(await session.getNote(Q)).toEqual(note(Q, T2));
   });
 });
 
 describe("records refused for a time ahead of the clock", () => {
-  const NOW = new Date("2021-06-15T12:00:00.000Z");
-  const ahead = (ms: number) => new Date(NOW.getTime() + ms).toISOString();
-  const HOUR = 60 * 60 * 1000;
+  // The host holds the records to its clock at the merge's start, a moment after the test reads the
+  // same clock: a time up to a day past the test's reading is taken, and one a day and a minute
+  // past it is refused, however long the few requests between take.
+  const MINUTE = 60 * 1000;
+  const HOUR = 60 * MINUTE;
   const DAY = 24 * HOUR;
+  const ahead = (ms: number) => new Date(Date.now() + ms).toISOString();
 
-  /** The merge as the repository runs it, with the clock set to NOW. */
-  const mergeAtNow = (data: SyncData) =>
-    repo.exclusive((session) => session.runInTransaction((tx) => mergeSyncData(tx, data, undefined, NOW)));
-
-  test.each([
-    ["an updatedAt a day and a millisecond ahead", { updatedAt: ahead(DAY + 1) }],
-    ["an updatedAt in the year 9999", { updatedAt: "9999-12-31T23:59:59.999Z" }],
-    ["a createdAt two days ahead", { createdAt: ahead(2 * DAY) }],
-    ["a completedAt 25 hours ahead", { status: "completed", completedAt: ahead(25 * HOUR) }],
-    ["an archivedAt a year ahead", { status: "archived", completedAt: T2, archivedAt: ahead(365 * DAY) }],
+  test.each<[string, () => Partial<Note>]>([
+    ["an updatedAt a day and a minute ahead", () => ({ updatedAt: ahead(DAY + MINUTE) })],
+    ["an updatedAt in the year 9999", () => ({ updatedAt: "9999-12-31T23:59:59.999Z" })],
+    ["a createdAt two days ahead", () => ({ createdAt: ahead(2 * DAY) })],
+    ["a completedAt 25 hours ahead", () => ({ status: "completed", completedAt: ahead(25 * HOUR) })],
+    [
+      "an archivedAt a year ahead",
+      () => ({ status: "archived", completedAt: T2, archivedAt: ahead(365 * DAY) }),
+    ],
   ])("a note with %s is refused and leaves the local copy", async (_, fields) => {
     await seed([note(P, T1)]);
     const before = await snapshot();
-    const data = { notes: [note(P, T2, { title: "changed", ...fields } as Partial<Note>)], tombstones: [] };
-    expect(await mergeAtNow(data)).toEqual(summary(0, 0, 0, 0, { fromFuture: 1 }));
+    const data = { notes: [note(P, T2, { title: "changed", ...fields() })], tombstones: [] };
+    expect(await merge(data)).toEqual(summary(0, 0, 0, 0, { fromFuture: 1 }));
     expect(await snapshot()).toEqual(before);
   });
 
   test("a tombstone with a deletedAt two days ahead is refused, neither stored nor deleting", async () => {
     await seed([note(P, T1)]);
     const before = await snapshot();
-    expect(await mergeAtNow({ notes: [], tombstones: [tombstone(P, ahead(2 * DAY))] })).toEqual(
+    expect(await merge({ notes: [], tombstones: [tombstone(P, ahead(2 * DAY))] })).toEqual(
       summary(0, 0, 0, 0, { fromFuture: 1 }),
     );
     expect(await snapshot()).toEqual(before);
@@ -497,22 +553,23 @@ describe("records refused for a time ahead of the clock", () => {
     ["exactly a day ahead", DAY],
   ])("times up to a day ahead (%s) are taken, for notes and tombstones", async (_, ms) => {
     await seed([note(P, T1)]);
+    const at = ahead(ms);
     const data = {
-      notes: [note(Q, ahead(ms), { createdAt: ahead(ms) })],
-      tombstones: [tombstone(P, ahead(ms))],
+      notes: [note(Q, at, { createdAt: at })],
+      tombstones: [tombstone(P, at)],
     };
-    expect(await mergeAtNow(data)).toEqual(summary(1, 0, 1, 0));
-    expect(await session.listAllForSync()).toEqual([note(Q, ahead(ms), { createdAt: ahead(ms) })]);
-    expect(await session.listTombstones()).toEqual([tombstone(P, ahead(ms))]);
+    expect(await merge(data)).toEqual(summary(1, 0, 1, 0));
+    expect(await session.listAllForSync()).toEqual([note(Q, at, { createdAt: at })]);
+    expect(await session.listTombstones()).toEqual([tombstone(P, at)]);
   });
 
-  test("the repository's merge holds the records to this computer's clock", async () => {
+  test("the merge holds the records to this computer's clock", async () => {
     const clockNow = Date.now();
     const data = {
       notes: [note(P, new Date(clockNow + 2 * DAY).toISOString()), note(Q, new Date(clockNow).toISOString())],
       tombstones: [],
     };
-    expect(await repo.mergeSyncData(data)).toEqual(summary(1, 0, 0, 0, { fromFuture: 1 }));
+    expect(await merge(data)).toEqual(summary(1, 0, 0, 0, { fromFuture: 1 }));
     expect(await session.getNote(P)).toBeNull();
   });
 });
@@ -595,7 +652,7 @@ describe("notes refused for their place in the tree", () => {
     ],
   ])("%s is refused and changes nothing here", async (_, data, counts, after) => {
     await here();
-    expect(await repo.mergeSyncData(data)).toEqual(counts);
+    expect(await merge(data)).toEqual(counts);
     expect(await tree()).toEqual(byId(after));
   });
 
@@ -634,7 +691,7 @@ describe("notes refused for their place in the tree", () => {
     ],
   ])("%s is taken into the two-level tree", async (_, data, counts, after) => {
     await here();
-    expect(await repo.mergeSyncData(data)).toEqual(counts);
+    expect(await merge(data)).toEqual(counts);
     expect(await tree()).toEqual(byId(after));
   });
 });

@@ -1,0 +1,54 @@
+#include "core/channel/merge_requests.h"
+
+#include <chrono>
+
+#include "core/app/app_descriptor.h"
+#include "core/channel/path_grants.h"
+#include "core/channel/sql_bridge.h"
+#include "core/transfer/exchange_merge.h"
+
+namespace kelvo {
+
+namespace {
+
+Json summary_json(const MergeSummary& summary) {
+  Json refusals = Json::object();
+  refusals["badFields"] = summary.bad_fields;
+  refusals["outsideTree"] = summary.outside_tree;
+  refusals["fromFuture"] = summary.from_future;
+  Json answer = Json::object();
+  answer["added"] = summary.added;
+  answer["updated"] = summary.updated;
+  answer["deleted"] = summary.deleted;
+  answer["skipped"] = summary.skipped;
+  answer["refused"] = summary.refused;
+  answer["refusals"] = std::move(refusals);
+  return answer;
+}
+
+}  // namespace
+
+NoArguments read_no_arguments(RequestArgs&) { return {}; }
+
+Result<Json> handle_merge_exchange_file(const RequestServices& services, const SourceFile& args) {
+  auto source = services.grants.take(PathUse::read, args.source);
+  if (!source) return Error{source.error()};
+  return services.bridge.with_connection(
+      services.app.database.identity, [&](DatabaseConnection& connection) -> Result<Json> {
+        auto summary = merge_exchange_file(connection.handle(), source.value(), services.merges,
+                                           std::chrono::system_clock::now());
+        if (!summary) return Error{summary.error()};
+        return summary_json(summary.value());
+      });
+}
+
+Result<Json> handle_merge_progress(const RequestServices& services, const NoArguments&) {
+  const auto progress = services.merges.snapshot();
+  if (!progress) return Json(nullptr);
+  Json answer = Json::object();
+  answer["done"] = progress->done;
+  answer["total"] = progress->total ? Json(*progress->total) : Json(nullptr);
+  return answer;
+}
+
+}  // namespace kelvo

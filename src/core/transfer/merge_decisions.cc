@@ -1,0 +1,137 @@
+#include "core/transfer/merge_decisions.h"
+
+#include <algorithm>
+
+namespace kelvo {
+
+namespace {
+
+// What the later-wins rule makes of a copy of a note.
+enum class Taken { added, updated, skipped };
+
+bool is_project(const std::optional<std::string>& parent_id) {
+  return !parent_id || parent_id->empty();
+}
+
+bool is_project_here(const LocalNotes& local, std::string_view id) {
+  const auto found = local.find(id);
+  return found != local.end() && is_project(found->second.parent_id);
+}
+
+// The merge's order, which decides which of several copies of a note is compared first: projects
+// before details, siblings by `sortOrder`, details grouped by parent (by code: for the canonical
+// identifiers of every copy taken that is the locale's order too).
+bool comes_first(const NoteCopy& a, const NoteCopy& b) {
+  if (a.parent_id == b.parent_id) return a.sort_order < b.sort_order;
+  if (!a.parent_id) return true;
+  if (!b.parent_id) return false;
+  return *a.parent_id < *b.parent_id;
+}
+
+// A copy is skipped when the file's own deletion record of the note is as new as it or newer.
+// Otherwise it is added when there is no `current` time (of the local note, or of the copy that
+// won before it), and replaces the current one only when it is strictly newer: equal times keep
+// what is there.
+Taken later_wins(std::string_view id, const std::string& updated_at, const std::string* current,
+                 const FileTombstones& tombstones) {
+  const auto tombstone = tombstones.find(id);
+  if (tombstone != tombstones.end() && tombstone->second >= updated_at) return Taken::skipped;
+  if (current == nullptr) return Taken::added;
+  return updated_at > *current ? Taken::updated : Taken::skipped;
+}
+
+// The copy `id` ends as, if the file has one that wins.
+const NoteCopy* winner_of(const NoteCopies& copies, std::string_view id) {
+  const auto found = copies.find(id);
+  return found == copies.end() ? nullptr : found->second.written;
+}
+
+// Whether the placement of note `id` under `parent_id` (nothing: a project) leaves a note outside
+// the tree as the merge leaves it. A project here stays a project (Kelvo never moves one under
+// another, and its details would fall a level deeper), so a note is a project after the merge
+// exactly when the file makes it one or it is one here, and each placement can be judged on its
+// own, without following chains of placements through the file.
+bool placed_outside_tree(std::string_view id, const std::optional<std::string>& parent_id,
+                         const NoteCopies& copies, const LocalNotes& local) {
+  if (!parent_id) return false;
+  const NoteCopy* parent = winner_of(copies, *parent_id);
+  const bool under_project =
+      (parent != nullptr && !parent->parent_id) || is_project_here(local, *parent_id);
+  return *parent_id == id || is_project_here(local, id) || !under_project;
+}
+
+void count(MergeSummary& summary, Taken taken) {
+  switch (taken) {
+    case Taken::added:
+      ++summary.added;
+      break;
+    case Taken::updated:
+      ++summary.updated;
+      break;
+    case Taken::skipped:
+      ++summary.skipped;
+      break;
+  }
+}
+
+}  // namespace
+
+void count_refusal(MergeSummary& summary, Refusal refusal) {
+  ++summary.refused;
+  switch (refusal) {
+    case Refusal::bad_fields:
+      ++summary.bad_fields;
+      break;
+    case Refusal::outside_tree:
+      ++summary.outside_tree;
+      break;
+    case Refusal::from_future:
+      ++summary.from_future;
+      break;
+  }
+}
+
+void decide_merge(NoteCopies& copies, const LocalNotes& local, const FileTombstones& tombstones,
+                  MergeSummary& summary) {
+  // The later copy wins, in the merge's order: each copy is compared with the local note or with
+  // the copy of the same note that won before it. Only copies of the same note bear on each
+  // other, so each note's copies are put in that order among themselves. A note's last winning
+  // copy is the one it ends as. `taken` keeps what each copy made, in the same order.
+  std::vector<Taken> taken;
+  taken.reserve(copies.size());
+  for (auto& [id, of_note] : copies) {
+    auto& all = of_note.copies;
+    if (all.size() > 1) std::stable_sort(all.begin(), all.end(), comes_first);
+    const auto here = local.find(id);
+    const std::string* current = here != local.end() ? &here->second.updated_at : nullptr;
+    for (NoteCopy& copy : all) {
+      const Taken made = later_wins(id, copy.updated_at, current, tombstones);
+      if (made != Taken::skipped) {
+        of_note.written = &copy;
+        current = &copy.updated_at;
+      }
+      taken.push_back(made);
+    }
+  }
+
+  // Only the tree that the winning copies make together counts. A refused winner takes the copies
+  // it won over along with it, so the note stays as it is here. The placements are all judged
+  // before any winner is dropped, as the tree rule asks.
+  for (auto& [id, of_note] : copies) {
+    of_note.outside_tree = of_note.written != nullptr &&
+                           placed_outside_tree(id, of_note.written->parent_id, copies, local);
+  }
+  auto made = taken.begin();
+  for (auto& [id, of_note] : copies) {
+    for (std::size_t n = 0; n < of_note.copies.size(); ++n, ++made) {
+      if (of_note.outside_tree && *made != Taken::skipped) {
+        count_refusal(summary, Refusal::outside_tree);
+      } else {
+        count(summary, *made);
+      }
+    }
+    if (of_note.outside_tree) of_note.written = nullptr;
+  }
+}
+
+}  // namespace kelvo

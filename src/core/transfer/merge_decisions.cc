@@ -9,7 +9,7 @@ namespace {
 // What the later-wins rule makes of a copy of a note.
 enum class Taken { added, updated, skipped };
 
-bool is_project(const std::optional<std::string>& parent_id) {
+bool is_project(const std::optional<std::string_view>& parent_id) {
   return !parent_id || parent_id->empty();
 }
 
@@ -32,7 +32,7 @@ bool comes_first(const NoteCopy& a, const NoteCopy& b) {
 // Otherwise it is added when there is no `current` time (of the local note, or of the copy that
 // won before it), and replaces the current one only when it is strictly newer: equal times keep
 // what is there.
-Taken later_wins(std::string_view id, const std::string& updated_at, const std::string* current,
+Taken later_wins(std::string_view id, std::string_view updated_at, const std::string_view* current,
                  const FileTombstones& tombstones) {
   const auto tombstone = tombstones.find(id);
   if (tombstone != tombstones.end() && tombstone->second >= updated_at) return Taken::skipped;
@@ -51,7 +51,7 @@ const NoteCopy* winner_of(const NoteCopies& copies, std::string_view id) {
 // another, and its details would fall a level deeper), so a note is a project after the merge
 // exactly when the file makes it one or it is one here, and each placement can be judged on its
 // own, without following chains of placements through the file.
-bool placed_outside_tree(std::string_view id, const std::optional<std::string>& parent_id,
+bool placed_outside_tree(std::string_view id, const std::optional<std::string_view>& parent_id,
                          const NoteCopies& copies, const LocalNotes& local) {
   if (!parent_id) return false;
   const NoteCopy* parent = winner_of(copies, *parent_id);
@@ -103,7 +103,7 @@ void decide_merge(NoteCopies& copies, const LocalNotes& local, const FileTombsto
     auto& all = of_note.copies;
     if (all.size() > 1) std::stable_sort(all.begin(), all.end(), comes_first);
     const auto here = local.find(id);
-    const std::string* current = here != local.end() ? &here->second.updated_at : nullptr;
+    const std::string_view* current = here != local.end() ? &here->second.updated_at : nullptr;
     for (NoteCopy& copy : all) {
       const Taken made = later_wins(id, copy.updated_at, current, tombstones);
       if (made != Taken::skipped) {

@@ -206,11 +206,21 @@ class Merge {
   Result<MergeSummary> finish(const ExchangeFileReading& read, const std::string& latest) {
     progress_.read_all(records_);
     decide_merge(copies_, local_.notes, file_tombstones_, summary_);
+    // One pass over the decided notes finds the winners kept nowhere, the staged copies that
+    // lost, and the rows written straight in that no copy wins.
     std::vector<NoteCopy*> fetched;
+    std::vector<std::int64_t> losers;
+    std::vector<std::string_view> unwritten;
     for (auto& [id, of_note] : copies_) {
       if (of_note.written != nullptr && of_note.written->place == CopyPlace::nowhere) {
         fetched.push_back(of_note.written);
       }
+      for (const NoteCopy& copy : of_note.copies) {
+        if (copy.place == CopyPlace::staged && &copy != of_note.written) {
+          losers.push_back(copy.ordinal);
+        }
+      }
+      if (written_straight_and_lost(of_note)) unwritten.push_back(id);
     }
     if (!fetched.empty()) {
       if (auto staged = stage_from_file(read, latest, fetched); !staged) {
@@ -218,14 +228,6 @@ class Merge {
       }
     }
     // The staging table keeps only the winners, which one statement then writes.
-    std::vector<std::int64_t> losers;
-    for (const auto& [id, of_note] : copies_) {
-      for (const NoteCopy& copy : of_note.copies) {
-        if (copy.place == CopyPlace::staged && &copy != of_note.written) {
-          losers.push_back(copy.ordinal);
-        }
-      }
-    }
     std::sort(losers.begin(), losers.end());
     for (const std::int64_t ordinal : losers) {
       sqlite3_bind_int64(sql_.unstage.get(), 1, ordinal);
@@ -236,9 +238,11 @@ class Merge {
     if (auto applied = exec_sql(db_, kApplyStaged); !applied) return Error{applied.error()};
     // Only now that every winner's row is under its own parent: a row written straight in under
     // another parent than its winner's would otherwise go with that parent's row, and its subtree
-    // with it.
-    for (const auto& [id, of_note] : copies_) {
-      if (auto removed = remove_unwritten_row(id, of_note); !removed) {
+    // with it. Such a row goes again, taking the rows below it, which the tree rule refuses too:
+    // a winner under it would be outside the tree.
+    for (const std::string_view id : unwritten) {
+      bind_text(sql_.delete_note.get(), 1, id);
+      if (auto removed = step_to_end(db_, sql_.delete_note.get()); !removed) {
         return Error{removed.error()};
       }
     }
@@ -320,16 +324,11 @@ class Merge {
     return {};
   }
 
-  // A row written straight in whose note ends as no copy of the file goes again, taking the rows
-  // below it, which the tree rule refuses too: a winner under it would be outside the tree.
-  Result<void> remove_unwritten_row(std::string_view id, const CopiesOfNote& of_note) {
-    if (of_note.written != nullptr) return {};
-    const bool written_straight =
-        std::any_of(of_note.copies.begin(), of_note.copies.end(),
-                    [](const NoteCopy& c) { return c.place == CopyPlace::direct; });
-    if (!written_straight) return {};
-    bind_text(sql_.delete_note.get(), 1, id);
-    return step_to_end(db_, sql_.delete_note.get());
+  // Whether a row was written straight in for a note that ends as no copy of the file.
+  static bool written_straight_and_lost(const CopiesOfNote& of_note) {
+    return of_note.written == nullptr &&
+           std::any_of(of_note.copies.begin(), of_note.copies.end(),
+                       [](const NoteCopy& c) { return c.place == CopyPlace::direct; });
   }
 
   Result<void> stage_from_file(const ExchangeFileReading& read, const std::string& latest,

@@ -20,6 +20,7 @@
 #include "core/transfer/exchange_merge.h"
 
 #include <algorithm>
+#include <memory_resource>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -74,7 +75,8 @@ constexpr char kListLocal[] = "SELECT id, parent_id, updated_at FROM notes";
 
 constexpr char kFileChanged[] = "the exchange file changed while it was being merged";
 
-std::string column_text(sqlite3_stmt* statement, int column) {
+// The column's text, valid until the statement steps again.
+std::string_view column_text(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   if (text == nullptr) return {};
   return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
@@ -156,21 +158,23 @@ struct MergeStatements {
 // a row written straight in under that identifier would take it along if deleted again).
 struct LocalState {
   LocalNotes notes;
-  std::unordered_set<std::string> parents;
+  std::pmr::unordered_set<std::string_view, TextHash> parents;
 
-  static Result<LocalState> read(sqlite3* db) {
+  explicit LocalState(MergeArena& arena) : notes(arena.memory()), parents(arena.memory()) {}
+
+  static Result<LocalState> read(sqlite3* db, MergeArena& arena) {
     auto rows = prepare_statement(db, kListLocal);
     if (!rows) return Error{rows.error()};
-    LocalState local;
+    LocalState local(arena);
     sqlite3_stmt* statement = rows.value().get();
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      LocalNote note{std::nullopt, column_text(statement, 2)};
+      LocalNote note{std::nullopt, arena.keep(column_text(statement, 2))};
       if (sqlite3_column_type(statement, 1) != SQLITE_NULL) {
-        note.parent_id = column_text(statement, 1);
+        note.parent_id = arena.keep(column_text(statement, 1));
         local.parents.insert(*note.parent_id);
       }
-      local.notes.emplace(column_text(statement, 0), std::move(note));
+      local.notes.emplace(arena.keep(column_text(statement, 0)), note);
     }
     if (rc != SQLITE_DONE) return Error{sqlite_error_text(db)};
     return local;
@@ -179,8 +183,15 @@ struct LocalState {
 
 class Merge {
  public:
-  Merge(sqlite3* db, MergeStatements statements, LocalState local, MergeProgress::Run& progress)
-      : db_(db), sql_(std::move(statements)), local_(std::move(local)), progress_(progress) {}
+  Merge(sqlite3* db, MergeStatements statements, MergeArena& arena, LocalState local,
+        MergeProgress::Run& progress)
+      : db_(db),
+        sql_(std::move(statements)),
+        arena_(arena),
+        local_(std::move(local)),
+        progress_(progress),
+        file_tombstones_(arena.memory()),
+        copies_(arena.memory()) {}
 
   Result<void> take(ExchangeRecord& record) {
     ++records_;
@@ -195,11 +206,21 @@ class Merge {
   Result<MergeSummary> finish(const ExchangeFileReading& read, const std::string& latest) {
     progress_.read_all(records_);
     decide_merge(copies_, local_.notes, file_tombstones_, summary_);
+    // One pass over the decided notes finds the winners kept nowhere, the staged copies that
+    // lost, and the rows written straight in that no copy wins.
     std::vector<NoteCopy*> fetched;
+    std::vector<std::int64_t> losers;
+    std::vector<std::string_view> unwritten;
     for (auto& [id, of_note] : copies_) {
       if (of_note.written != nullptr && of_note.written->place == CopyPlace::nowhere) {
         fetched.push_back(of_note.written);
       }
+      for (const NoteCopy& copy : of_note.copies) {
+        if (copy.place == CopyPlace::staged && &copy != of_note.written) {
+          losers.push_back(copy.ordinal);
+        }
+      }
+      if (written_straight_and_lost(of_note)) unwritten.push_back(id);
     }
     if (!fetched.empty()) {
       if (auto staged = stage_from_file(read, latest, fetched); !staged) {
@@ -207,14 +228,6 @@ class Merge {
       }
     }
     // The staging table keeps only the winners, which one statement then writes.
-    std::vector<std::int64_t> losers;
-    for (const auto& [id, of_note] : copies_) {
-      for (const NoteCopy& copy : of_note.copies) {
-        if (copy.place == CopyPlace::staged && &copy != of_note.written) {
-          losers.push_back(copy.ordinal);
-        }
-      }
-    }
     std::sort(losers.begin(), losers.end());
     for (const std::int64_t ordinal : losers) {
       sqlite3_bind_int64(sql_.unstage.get(), 1, ordinal);
@@ -225,9 +238,11 @@ class Merge {
     if (auto applied = exec_sql(db_, kApplyStaged); !applied) return Error{applied.error()};
     // Only now that every winner's row is under its own parent: a row written straight in under
     // another parent than its winner's would otherwise go with that parent's row, and its subtree
-    // with it.
-    for (const auto& [id, of_note] : copies_) {
-      if (auto removed = remove_unwritten_row(id, of_note); !removed) {
+    // with it. Such a row goes again, taking the rows below it, which the tree rule refuses too:
+    // a winner under it would be outside the tree.
+    for (const std::string_view id : unwritten) {
+      bind_text(sql_.delete_note.get(), 1, id);
+      if (auto removed = step_to_end(db_, sql_.delete_note.get()); !removed) {
         return Error{removed.error()};
       }
     }
@@ -235,12 +250,15 @@ class Merge {
   }
 
  private:
-  // The note is spent afterwards: what the decisions need of it moves into its copy.
-  Result<void> take_note(ExchangeNote& note) {
+  // What the decisions need of the note is kept in the arena; the record itself goes back to the
+  // reader, which frees it on its own thread.
+  Result<void> take_note(const ExchangeNote& note) {
     const std::int64_t ordinal = ordinals_++;
     const auto here = local_.notes.find(note.id);
-    auto [of_note, first] = copies_.try_emplace(std::move(note.id));
-    const std::string& id = of_note->first;
+    auto of_note = copies_.find(note.id);
+    const bool first = of_note == copies_.end();
+    if (first) of_note = copies_.try_emplace(arena_.keep(note.id)).first;
+    const std::string_view id = of_note->first;
     CopyPlace place = CopyPlace::staged;
     if (here != local_.notes.end() && note.updated_at <= here->second.updated_at) {
       place = CopyPlace::nowhere;
@@ -255,8 +273,8 @@ class Merge {
       bind_note(sql_.stage.get(), 3, note);
       if (auto staged = step_to_end(db_, sql_.stage.get()); !staged) return staged;
     }
-    of_note->second.copies.push_back(NoteCopy{std::move(note.parent_id), note.sort_order,
-                                              std::move(note.updated_at), ordinal, place});
+    of_note->second.copies.push_back(NoteCopy{arena_.keep_optional(note.parent_id), note.sort_order,
+                                              arena_.keep(note.updated_at), ordinal, place});
     return {};
   }
 
@@ -272,7 +290,12 @@ class Merge {
       if (auto deleted = step_to_end(db_, sql_.delete_note.get()); !deleted) return deleted;
       ++summary_.deleted;
     }
-    file_tombstones_.insert_or_assign(tombstone.note_id, tombstone.deleted_at);
+    const std::string_view deleted_at = arena_.keep(tombstone.deleted_at);
+    if (auto seen = file_tombstones_.find(tombstone.note_id); seen != file_tombstones_.end()) {
+      seen->second = deleted_at;
+    } else {
+      file_tombstones_.emplace(arena_.keep(tombstone.note_id), deleted_at);
+    }
     return {};
   }
 
@@ -283,7 +306,7 @@ class Merge {
     sqlite3_stmt* rows = sql_.subtree.get();
     bind_text(rows, 1, id);
     int rc;
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) subtree.push_back(column_text(rows, 0));
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) subtree.emplace_back(column_text(rows, 0));
     sqlite3_reset(rows);
     if (rc != SQLITE_DONE) return Error{sqlite_error_text(db_)};
     for (const std::string& below : subtree) {
@@ -301,16 +324,11 @@ class Merge {
     return {};
   }
 
-  // A row written straight in whose note ends as no copy of the file goes again, taking the rows
-  // below it, which the tree rule refuses too: a winner under it would be outside the tree.
-  Result<void> remove_unwritten_row(const std::string& id, const CopiesOfNote& of_note) {
-    if (of_note.written != nullptr) return {};
-    const bool written_straight =
-        std::any_of(of_note.copies.begin(), of_note.copies.end(),
-                    [](const NoteCopy& c) { return c.place == CopyPlace::direct; });
-    if (!written_straight) return {};
-    bind_text(sql_.delete_note.get(), 1, id);
-    return step_to_end(db_, sql_.delete_note.get());
+  // Whether a row was written straight in for a note that ends as no copy of the file.
+  static bool written_straight_and_lost(const CopiesOfNote& of_note) {
+    return of_note.written == nullptr &&
+           std::any_of(of_note.copies.begin(), of_note.copies.end(),
+                       [](const NoteCopy& c) { return c.place == CopyPlace::direct; });
   }
 
   Result<void> stage_from_file(const ExchangeFileReading& read, const std::string& latest,
@@ -318,6 +336,7 @@ class Merge {
 
   sqlite3* db_;
   MergeStatements sql_;
+  MergeArena& arena_;
   LocalState local_;
   MergeProgress::Run& progress_;
   MergeSummary summary_;
@@ -390,7 +409,9 @@ Result<MergeSummary> merge_in(sqlite3* db, const ExchangeFileReading& read,
   if (auto deferred = exec_sql(db, "PRAGMA defer_foreign_keys = ON"); !deferred) {
     return Error{deferred.error()};
   }
-  auto local = LocalState::read(db);
+  // Declared first, so that it outlives every map and view made in it.
+  MergeArena arena;
+  auto local = LocalState::read(db, arena);
   if (!local) return Error{local.error()};
   if (auto dropped = exec_sql(db, "DROP TABLE IF EXISTS temp.merge_staging"); !dropped) {
     return Error{dropped.error()};
@@ -398,7 +419,7 @@ Result<MergeSummary> merge_in(sqlite3* db, const ExchangeFileReading& read,
   if (auto created = exec_sql(db, kCreateStaging); !created) return Error{created.error()};
   auto statements = MergeStatements::prepare(db);
   if (!statements) return Error{statements.error()};
-  Merge merge(db, std::move(statements).value(), std::move(local).value(), progress);
+  Merge merge(db, std::move(statements).value(), arena, std::move(local).value(), progress);
   std::vector<ExchangeRecord> batch;
   while (records.next(batch)) {
     for (ExchangeRecord& record : batch) {

@@ -9,11 +9,14 @@ namespace {
 // What the later-wins rule makes of a copy of a note.
 enum class Taken { added, updated, skipped };
 
-bool is_project(const std::optional<std::string>& parent_id) {
+bool is_project(const std::optional<std::string_view>& parent_id) {
   return !parent_id || parent_id->empty();
 }
 
+// Lookups in an empty map are skipped: hashing the identifier is most of their cost, and a merge
+// into an empty database has no local notes, nor a file without deletions any tombstones.
 bool is_project_here(const LocalNotes& local, std::string_view id) {
+  if (local.empty()) return false;
   const auto found = local.find(id);
   return found != local.end() && is_project(found->second.parent_id);
 }
@@ -32,10 +35,12 @@ bool comes_first(const NoteCopy& a, const NoteCopy& b) {
 // Otherwise it is added when there is no `current` time (of the local note, or of the copy that
 // won before it), and replaces the current one only when it is strictly newer: equal times keep
 // what is there.
-Taken later_wins(std::string_view id, const std::string& updated_at, const std::string* current,
+Taken later_wins(std::string_view id, std::string_view updated_at, const std::string_view* current,
                  const FileTombstones& tombstones) {
-  const auto tombstone = tombstones.find(id);
-  if (tombstone != tombstones.end() && tombstone->second >= updated_at) return Taken::skipped;
+  if (!tombstones.empty()) {
+    const auto tombstone = tombstones.find(id);
+    if (tombstone != tombstones.end() && tombstone->second >= updated_at) return Taken::skipped;
+  }
   if (current == nullptr) return Taken::added;
   return updated_at > *current ? Taken::updated : Taken::skipped;
 }
@@ -46,19 +51,36 @@ const NoteCopy* winner_of(const NoteCopies& copies, std::string_view id) {
   return found == copies.end() ? nullptr : found->second.written;
 }
 
-// Whether the placement of note `id` under `parent_id` (nothing: a project) leaves a note outside
-// the tree as the merge leaves it. A project here stays a project (Kelvo never moves one under
-// another, and its details would fall a level deeper), so a note is a project after the merge
-// exactly when the file makes it one or it is one here, and each placement can be judged on its
-// own, without following chains of placements through the file.
-bool placed_outside_tree(std::string_view id, const std::optional<std::string>& parent_id,
-                         const NoteCopies& copies, const LocalNotes& local) {
-  if (!parent_id) return false;
-  const NoteCopy* parent = winner_of(copies, *parent_id);
-  const bool under_project =
-      (parent != nullptr && !parent->parent_id) || is_project_here(local, *parent_id);
-  return *parent_id == id || is_project_here(local, id) || !under_project;
-}
+// Judges whether the placement of note `id` under `parent_id` (nothing: a project) leaves a note
+// outside the tree as the merge leaves it. A project here stays a project (Kelvo never moves one
+// under another, and its details would fall a level deeper), so a note is a project after the
+// merge exactly when the file makes it one or it is one here, and each placement can be judged on
+// its own, without following chains of placements through the file. The winners must not change
+// while it judges: it remembers the last parent it looked up, as the details of one parent mostly
+// come one after another.
+class TreeJudge {
+ public:
+  TreeJudge(const NoteCopies& copies, const LocalNotes& local) : copies_(copies), local_(local) {}
+
+  bool placed_outside_tree(std::string_view id, const std::optional<std::string_view>& parent_id) {
+    if (!parent_id) return false;
+    if (!judged_one_ || last_parent_ != *parent_id) {
+      const NoteCopy* parent = winner_of(copies_, *parent_id);
+      last_under_project_ =
+          (parent != nullptr && !parent->parent_id) || is_project_here(local_, *parent_id);
+      last_parent_ = *parent_id;
+      judged_one_ = true;
+    }
+    return *parent_id == id || is_project_here(local_, id) || !last_under_project_;
+  }
+
+ private:
+  const NoteCopies& copies_;
+  const LocalNotes& local_;
+  bool judged_one_ = false;
+  std::string_view last_parent_;
+  bool last_under_project_ = false;
+};
 
 void count(MergeSummary& summary, Taken taken) {
   switch (taken) {
@@ -102,8 +124,8 @@ void decide_merge(NoteCopies& copies, const LocalNotes& local, const FileTombsto
   for (auto& [id, of_note] : copies) {
     auto& all = of_note.copies;
     if (all.size() > 1) std::stable_sort(all.begin(), all.end(), comes_first);
-    const auto here = local.find(id);
-    const std::string* current = here != local.end() ? &here->second.updated_at : nullptr;
+    const auto here = local.empty() ? local.end() : local.find(id);
+    const std::string_view* current = here != local.end() ? &here->second.updated_at : nullptr;
     for (NoteCopy& copy : all) {
       const Taken made = later_wins(id, copy.updated_at, current, tombstones);
       if (made != Taken::skipped) {
@@ -117,12 +139,13 @@ void decide_merge(NoteCopies& copies, const LocalNotes& local, const FileTombsto
   // Only the tree that the winning copies make together counts. A refused winner takes the copies
   // it won over along with it, so the note stays as it is here. The placements are all judged
   // before any winner is dropped, as the tree rule asks.
-  for (auto& [id, of_note] : copies) {
-    of_note.outside_tree = of_note.written != nullptr &&
-                           placed_outside_tree(id, of_note.written->parent_id, copies, local);
-  }
+  std::vector<CopiesOfNote*> refused;
+  TreeJudge judge(copies, local);
   auto made = taken.begin();
   for (auto& [id, of_note] : copies) {
+    of_note.outside_tree =
+        of_note.written != nullptr && judge.placed_outside_tree(id, of_note.written->parent_id);
+    if (of_note.outside_tree) refused.push_back(&of_note);
     for (std::size_t n = 0; n < of_note.copies.size(); ++n, ++made) {
       if (of_note.outside_tree && *made != Taken::skipped) {
         count_refusal(summary, Refusal::outside_tree);
@@ -130,8 +153,8 @@ void decide_merge(NoteCopies& copies, const LocalNotes& local, const FileTombsto
         count(summary, *made);
       }
     }
-    if (of_note.outside_tree) of_note.written = nullptr;
   }
+  for (CopiesOfNote* of_note : refused) of_note->written = nullptr;
 }
 
 }  // namespace kelvo

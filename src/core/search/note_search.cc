@@ -8,6 +8,7 @@
 #include "core/search/index_build.h"
 #include "core/search/marked_text.h"
 #include "core/search/search_words.h"
+#include "core/system/free_memory.h"
 #include "core/system/thread_priority.h"
 
 namespace kelvo {
@@ -108,7 +109,10 @@ void NoteSearch::start_build(std::int64_t data_version) {
   changed_since_build_.clear();
   build_.emplace(Build{data_version, std::async(std::launch::async, [this, fallback] {
                          lower_thread_priority();
-                         return build_note_index(database_, index_file_, fold_, stop_, fallback);
+                         Result<NoteIndex> built =
+                             build_note_index(database_, index_file_, fold_, stop_, fallback);
+                         return_free_memory();
+                         return built;
                        })});
 }
 

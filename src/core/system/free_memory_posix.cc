@@ -1,5 +1,7 @@
 // free_memory.h on POSIX systems: glibc's malloc_trim, where the C library is glibc; other
 // allocators have no such call and give pages back on their own terms.
+#include <cstdlib>  // defines __GLIBC__ where the C library is glibc
+
 #include "core/system/free_memory.h"
 
 #ifdef __GLIBC__

@@ -3,9 +3,11 @@ program, driven through WebKitWebDriver (kelvo-automation) as a user would: the 
 scal dane", the open dialog answered with the file (KELVO_AUTOMATION_DIALOG_ANSWERS), until every
 note is committed. Meanwhile the anonymous memory (and PSS) of the program and of its web process
 are sampled every 20 ms (process_memory.py); printed per round, then median (min-max), beside the
-file's size. Each round starts from an empty database. A probe in the page also records the longest
-gap between animation frames from the click until the work's note is gone again, and how long after
-the click the busy note appeared (kept in localStorage, which outlives the reload that follows).
+file's size, with what each process still holds once the page has reloaded and warmed its search
+up after the merge. Each round starts from an empty database. A probe in the page also records the
+longest gap between animation frames from the click until the work's note is gone again, and how
+long after the click the busy note appeared (kept in localStorage, which outlives the reload that
+follows).
 Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/desktop/merge_memory_bench.py
        build/release/src/platform/gtk/kelvo-automation [rounds]"""
 
@@ -154,7 +156,11 @@ def main():
               + ", ".join(f"{role} {a:.0f}" for role, a in sorted(base.items()))
               + f"; longest gap between frames {probe['longestFrameGapMs']:.0f} ms, busy note"
               f" {probe['busyAfterMs']:.0f} ms after the click", flush=True)
-        time.sleep(3)  # the interface reloads with the merged notes
+        time.sleep(3)  # the interface reloads with the merged notes and warms its search up
+        after = usage_by_role(driver.process.pid, program)
+        print(f"round {round_ + 1}: settled after the merge, anonymous (PSS) MiB: "
+              + ", ".join(f"{role} {u.anonymous_kib / 1024:.0f} ({u.pss_kib / 1024:.0f})"
+                          for role, u in sorted(after.items())), flush=True)
     def spread(values):
         return f"{statistics.median(values):.1f} ({min(values):.1f}-{max(values):.1f})"
     totals = [peaks.get("program + web process", (0, 0))[0] for _, peaks, _, _ in results]

@@ -103,6 +103,13 @@ class SearchIndexTest : public ::testing::Test {
   TempHome home_;
 };
 
+// More new notes than the search reads again one by one, some with "kot" in their title.
+constexpr char kManyNotes[] =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+    "INSERT INTO notes (id, parent_id, title, body, sort_order, status, created_at, updated_at) "
+    "SELECT 'm' || i, NULL, CASE WHEN i % 1000 = 321 THEN 'Kot ' || i ELSE 'Mysz' END, 'ser', "
+    "100 + i, 'active', '2026-03-01T00:00:00.000Z', '2026-03-01T00:00:00.000Z' FROM n";
+
 // A change of the notes, made through the program's own connection (as the page makes it) or
 // through another one (as another process, or the bridge after a reload, would).
 struct Change {
@@ -178,7 +185,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "DELETE FROM notes WHERE id = 'p3'", "COMMIT"}},
         Change{"edit_in_another_connection",
                true,
-               {"UPDATE notes SET body = 'nowy kot' WHERE id = 'd21'"}}),
+               {"UPDATE notes SET body = 'nowy kot' WHERE id = 'd21'"}},
+        // Changes too many to read again (a merge through the program's connection): the index is
+        // built anew, and an edit after them is in it too.
+        Change{"many_added_then_one_edited",
+               false,
+               {std::string(kManyNotes), "UPDATE notes SET body = 'kot' WHERE id = 'p2'"}},
+        Change{"many_added_then_all_but_one_deleted",
+               false,
+               {std::string(kManyNotes), "DELETE FROM notes WHERE id <> 'm4321'"}}),
     testing::ByName());
 
 // What may be found under the index file's name at the start of a run.

@@ -5,6 +5,7 @@
 #include "core/app/app_descriptor.h"
 #include "core/channel/path_grants.h"
 #include "core/channel/sql_bridge.h"
+#include "core/system/free_memory.h"
 #include "core/transfer/exchange_merge.h"
 
 namespace kelvo {
@@ -37,6 +38,9 @@ Result<Json> handle_merge_exchange_file(const RequestServices& services, const S
       services.app.database.identity, [&](DatabaseConnection& connection) -> Result<Json> {
         auto summary = merge_exchange_file(connection.handle(), source.value(), services.merges,
                                            std::chrono::system_clock::now());
+        // The file's parts and records, parsed on the merge's own thread, are freed by now, but
+        // glibc would keep their pages in that thread's arena for good.
+        return_free_memory();
         if (!summary) return Error{summary.error()};
         return summary_json(summary.value());
       });

@@ -8,11 +8,16 @@
 #include "core/search/index_build.h"
 #include "core/search/marked_text.h"
 #include "core/search/search_words.h"
+#include "core/system/free_memory.h"
 #include "core/system/thread_priority.h"
 
 namespace kelvo {
 
 namespace {
+
+// Changed notes that are always read again, however small the index: a page's edits come to far
+// fewer between two searches.
+constexpr std::size_t kFewChanges = 4096;
 
 constexpr char kItem[] =
     "SELECT n.id, n.parent_id, n.status, n.title, n.body, p.title FROM notes n LEFT JOIN notes p "
@@ -56,8 +61,7 @@ NoteSearch::NoteSearch(sqlite3* db, std::filesystem::path index_file)
 }
 
 NoteSearch::~NoteSearch() {
-  stop_ = true;
-  build_.reset();  // waits for its thread
+  drop_build();
   sqlite3_update_hook(db_, nullptr, nullptr);
 }
 
@@ -65,8 +69,30 @@ void NoteSearch::on_update(void* self, int /*operation*/, const char* database, 
                            sqlite3_int64 rowid) {
   if (std::string_view(database) != "main" || std::string_view(table) != "notes") return;
   auto* search = static_cast<NoteSearch*>(self);
-  if (search->index_) search->changed_.insert(rowid);
-  if (search->build_) search->changed_since_build_.insert(rowid);
+  if (search->index_) {
+    search->changed_.insert(rowid);
+    if (search->too_many_changes(search->changed_.size())) {
+      search->index_.reset();
+      search->changed_ = {};
+    }
+  }
+  if (search->build_ && !search->build_->outrun) {
+    search->changed_since_build_.insert(rowid);
+    if (search->too_many_changes(search->changed_since_build_.size())) {
+      search->build_->outrun = true;
+      search->changed_since_build_ = {};
+    }
+  }
+}
+
+bool NoteSearch::too_many_changes(std::size_t changes) const {
+  return changes > std::max(kFewChanges, index_ ? index_->size() / 8 : 0);
+}
+
+void NoteSearch::drop_build() {
+  stop_ = true;
+  build_.reset();  // waits for its thread
+  stop_ = false;
 }
 
 Result<std::int64_t> NoteSearch::data_version() {
@@ -83,7 +109,10 @@ void NoteSearch::start_build(std::int64_t data_version) {
   changed_since_build_.clear();
   build_.emplace(Build{data_version, std::async(std::launch::async, [this, fallback] {
                          lower_thread_priority();
-                         return build_note_index(database_, index_file_, fold_, stop_, fallback);
+                         Result<NoteIndex> built =
+                             build_note_index(database_, index_file_, fold_, stop_, fallback);
+                         return_free_memory();
+                         return built;
                        })});
 }
 
@@ -91,6 +120,7 @@ Result<Json> NoteSearch::warm_up() {
   auto version = data_version();
   if (!version) return Error{version.error()};
   const bool current = index_ && index_version_ == version.value();
+  if (build_ && build_->outrun) drop_build();
   if (!current && !build_) start_build(version.value());
   return Json(nullptr);
 }
@@ -101,6 +131,10 @@ Result<bool> NoteSearch::refresh() {
     auto version = data_version();
     if (!version) return Error{version.error()};
     const bool current = index_ && index_version_ == version.value();
+    if (build_ && build_->outrun) {
+      drop_build();
+      continue;
+    }
     const bool build_done =
         build_ && build_->index.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     if (build_ && (!current || build_done)) {

@@ -9,7 +9,9 @@
 // SQLite's update hook names every row of `notes` that this connection writes, and the next search
 // reads those rows again. A commit by any other connection or process shows in PRAGMA
 // data_version, and the index is then built anew (the search waits). Once the notes changed since
-// the build weigh much beside it, the index is built anew in the background.
+// the build weigh much beside it, the index is built anew in the background; once they are many
+// (an eighth of the index, and more than a page's edits come to), it is dropped at once and built
+// anew, rather than reading them all into memory first.
 //
 // An answer of query(): {"total": N, "items": [...]}, the items from `offset` on, at most `limit`;
 // each item {"id", "kind": "project" | "detail", "archived", "title": parts, "projectTitle": text
@@ -60,6 +62,8 @@ class NoteSearch {
   struct Build {
     std::int64_t data_version;  // of the connection when the build started
     std::future<Result<NoteIndex>> index;
+    // So many notes changed since it started that a build anew costs less than reading them again.
+    bool outrun = false;
   };
 
   static void on_update(void* self, int operation, const char* database, const char* table,
@@ -67,6 +71,10 @@ class NoteSearch {
   // Brings the index up to the notes committed now; answers whether it changed.
   Result<bool> refresh();
   void start_build(std::int64_t data_version);
+  // Stops the running build and waits for its thread.
+  void drop_build();
+  // Whether this many changed notes are better built anew than read again into the overlay.
+  bool too_many_changes(std::size_t changes) const;
   Result<void> read_again(const std::unordered_set<sqlite3_int64>& rowids);
   Result<std::int64_t> data_version();
   Json item(sqlite3_stmt* row, const std::vector<std::string>& words);
@@ -81,7 +89,8 @@ class NoteSearch {
   // built text.
   std::size_t rebuild_overlay_bytes_ = std::size_t{4} << 20;
   // Written by the update hook: the notes changed since index_ read them, and since the running
-  // build started.
+  // build started. Once they are too many (a merge, a deletion of everything) the hook drops the
+  // index, or marks the build outrun, instead of remembering every rowid.
   std::unordered_set<sqlite3_int64> changed_;
   std::unordered_set<sqlite3_int64> changed_since_build_;
   // The last query's words and matches; forgotten whenever the index changes.

@@ -4,7 +4,7 @@ the page save its editor draft, and closes anyway when the page does not answer.
 import os
 import unittest
 
-from desktop_support import close_window, wait_until
+from desktop_support import close_window, process_ended, wait_until
 from editor_support import DB, EditorDriving
 from webdriver_client import DriverTestCase, WebDriverError
 
@@ -25,15 +25,8 @@ class CloseFlushTest(EditorDriving, DriverTestCase):
             pass  # the program has ended with its window
 
     def assert_ends(self, pid):
-        def ended():
-            try:
-                os.kill(pid, 0)
-            except ProcessLookupError:
-                return True
-            # A child that has exited but is not yet reaped by the driver counts as ended.
-            with open(f"/proc/{pid}/stat") as stat:
-                return stat.read().split(") ", 1)[1].startswith("Z")
-        self.assertTrue(wait_until(ended, 30), "the program did not end after its window was closed")
+        self.assertTrue(wait_until(lambda: process_ended(pid), 30),
+                        "the program did not end after its window was closed")
 
     def test_text_typed_just_before_closing_is_there_after_a_restart(self):
         session = self.start()

@@ -54,6 +54,14 @@ def wait_until(check, timeout: float, step: float = 0.05):
     return None
 
 
+def process_ended(pid: int) -> bool:
+    """Gone, or a zombie not yet reaped; a process reaped between the two looks is gone."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1].startswith("Z")
+    except OSError:
+        return True
+
+
 def children_of(pid: int) -> list:
     """The process and all its descendants, found through /proc."""
     parents = {}

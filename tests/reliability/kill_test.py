@@ -35,7 +35,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
 
-from desktop_support import TempHome, children_of, wait_until  # noqa: E402
+from desktop_support import TempHome, children_of, process_ended, wait_until  # noqa: E402
 from webdriver_client import WebDriverError, WebKitDriver  # noqa: E402
 
 AUTOMATION = os.environ["KELVO_AUTOMATION_EXECUTABLE"]
@@ -78,17 +78,9 @@ def program_pid(driver: WebKitDriver) -> int:
     raise RuntimeError("kelvo-automation is not running")
 
 
-def ended(pid: int) -> bool:
-    """Gone, or a zombie; a process that goes between the two looks is gone."""
-    try:
-        return Path(f"/proc/{pid}/stat").read_text().split(") ", 1)[1].startswith("Z")
-    except OSError:
-        return True
-
-
 def kill_and_reap(pid: int):
     os.kill(pid, signal.SIGKILL)
-    wait_until(lambda: ended(pid), 10)
+    wait_until(lambda: process_ended(pid), 10)
 
 
 class Program:

@@ -7,7 +7,8 @@ file's size, with what each process still holds once the page has reloaded and w
 up after the merge. Each round starts from an empty database. A probe in the page also records the
 longest gap between animation frames from the click until the work's note is gone again, and how
 long after the click the busy note appeared (kept in localStorage, which outlives the reload that
-follows).
+follows). After the merges, the same figures for exporting the merged notes to an exchange file
+("Eksportuj plik wymiany"), beside the written file's size.
 Usage: xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/desktop/merge_memory_bench.py
        build/release/src/platform/gtk/kelvo-automation [rounds]"""
 
@@ -131,45 +132,79 @@ def main():
         session.invoke("plugin:sql|execute", {"db": DB, "query": "DELETE FROM notes", "values": []})
         session.reload(90)
         session.element("//button[normalize-space()='Dodaj nowy']", 90)
-        before = usage_by_role(driver.process.pid, program)
-        sampler = PeakSampler(driver.process.pid, program)
-        sampler.start()
-        started = time.monotonic()
-        session.click(session.element("//button[@aria-label='Menu']", 30))
-        entry = session.element("//button[normalize-space()='Importuj i scal dane']", 30)
-        session.run(FRAME_PROBE, {ELEMENT: entry})
-        session.click(entry)
-        if not wait_until(lambda: count_notes(database) == PROJECTS * (DETAILS + 1), 600, 0.05):
-            raise AssertionError("the merge did not finish")
-        seconds = time.monotonic() - started
-        probe = json.loads(wait_until(lambda: session.run(
-            "const kept = localStorage.getItem('kelvoMergeProbe');"
-            "return kept !== null && JSON.parse(kept).ended ? kept : null;"), 60, 0.1))
-        sampler.stop.set()
-        sampler.join()
-        peaks = {role: (a / 1024, p / 1024) for role, (a, p) in sampler.peaks.items()}
-        base = {role: u.anonymous_kib / 1024 for role, u in before.items()}
-        results.append((seconds, peaks, base, probe))
-        print(f"round {round_ + 1}: {seconds:.1f} s; peak anonymous (PSS) MiB: "
-              + ", ".join(f"{role} {a:.0f} ({p:.0f})" for role, (a, p) in sorted(peaks.items()))
-              + "; before the merge: "
-              + ", ".join(f"{role} {a:.0f}" for role, a in sorted(base.items()))
-              + f"; longest gap between frames {probe['longestFrameGapMs']:.0f} ms, busy note"
-              f" {probe['busyAfterMs']:.0f} ms after the click", flush=True)
+        result = run_menu_work(
+            session, driver.process.pid, program, "Importuj i scal dane",
+            lambda: count_notes(database) == PROJECTS * (DETAILS + 1))
+        results.append(result)
+        print_work(f"round {round_ + 1}", result)
         time.sleep(3)  # the interface reloads with the merged notes and warms its search up
         after = usage_by_role(driver.process.pid, program)
         print(f"round {round_ + 1}: settled after the merge, anonymous (PSS) MiB: "
               + ", ".join(f"{role} {u.anonymous_kib / 1024:.0f} ({u.pss_kib / 1024:.0f})"
                           for role, u in sorted(after.items())), flush=True)
+    print_summary("merge", results, size_mib)
+
+    exports = []
+    for round_ in range(rounds):
+        written = home.root / f"eksport-{round_ + 1}.kelvo"
+        answers.write_text(json.dumps({"save": str(written)}))
+        # The file is staged and put in place at its last part: once it is there, it is whole.
+        result = run_menu_work(session, driver.process.pid, program, "Eksportuj plik wymiany",
+                               written.exists)
+        exports.append(result)
+        print_work(f"export {round_ + 1}", result)
+        # The message box that reports the export is answered at once; the next round starts clean.
+        export_mib = written.stat().st_size / 2**20
+        written.unlink()
+        time.sleep(1)
+    print_summary("export", exports, export_mib)
+    driver.close()
+
+
+def run_menu_work(session, root: int, program: int, entry_label: str, done):
+    """Clicks the menu's `entry_label`, sampling memory until `done()` and the work's note is gone:
+    (seconds to done, peaks by role, anonymous MiB by role before, the frame probe's figures)."""
+    before = usage_by_role(root, program)
+    sampler = PeakSampler(root, program)
+    sampler.start()
+    started = time.monotonic()
+    session.click(session.element("//button[@aria-label='Menu']", 30))
+    entry = session.element(f"//button[normalize-space()='{entry_label}']", 30)
+    session.run(FRAME_PROBE, {ELEMENT: entry})
+    session.click(entry)
+    if not wait_until(done, 600, 0.05):
+        raise AssertionError(f"{entry_label}: the work did not finish")
+    seconds = time.monotonic() - started
+    probe = json.loads(wait_until(lambda: session.run(
+        "const kept = localStorage.getItem('kelvoMergeProbe');"
+        "return kept !== null && JSON.parse(kept).ended ? kept : null;"), 60, 0.1))
+    sampler.stop.set()
+    sampler.join()
+    peaks = {role: (a / 1024, p / 1024) for role, (a, p) in sampler.peaks.items()}
+    base = {role: u.anonymous_kib / 1024 for role, u in before.items()}
+    return seconds, peaks, base, probe
+
+
+def print_work(label: str, result):
+    seconds, peaks, base, probe = result
+    print(f"{label}: {seconds:.1f} s; peak anonymous (PSS) MiB: "
+          + ", ".join(f"{role} {a:.0f} ({p:.0f})" for role, (a, p) in sorted(peaks.items()))
+          + "; before: "
+          + ", ".join(f"{role} {a:.0f}" for role, a in sorted(base.items()))
+          + f"; longest gap between frames {probe['longestFrameGapMs']:.0f} ms, busy note"
+          f" {probe['busyAfterMs']:.0f} ms after the click", flush=True)
+
+
+def print_summary(work: str, results: list, size_mib: float):
     def spread(values):
         return f"{statistics.median(values):.1f} ({min(values):.1f}-{max(values):.1f})"
     totals = [peaks.get("program + web process", (0, 0))[0] for _, peaks, _, _ in results]
-    print(f"file {size_mib:.1f} MiB; merge {spread([r[0] for r in results])} s; peak anonymous of "
-          f"program + web process {spread(totals)} MiB = {spread([t / size_mib for t in totals])} x "
-          "the file")
-    print(f"longest gap between frames {spread([r[3]['longestFrameGapMs'] for r in results])} ms; "
-          f"busy note {spread([r[3]['busyAfterMs'] for r in results])} ms after the click")
-    driver.close()
+    print(f"{work}: file {size_mib:.1f} MiB; {spread([r[0] for r in results])} s; peak anonymous "
+          f"of program + web process {spread(totals)} MiB = {spread([t / size_mib for t in totals])}"
+          " x the file")
+    print(f"{work}: longest gap between frames "
+          f"{spread([r[3]['longestFrameGapMs'] for r in results])} ms; busy note "
+          f"{spread([r[3]['busyAfterMs'] for r in results])} ms after the click")
 
 
 main()

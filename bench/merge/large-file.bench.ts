@@ -24,7 +24,7 @@ import path from "node:path";
 import { expect, test } from "vitest";
 
 import { callHost } from "../../ui/src/lib/call-host";
-import { ExchangeFileText } from "../../ui/src/store/exchange-file";
+import { ExchangeFileText } from "../../ui/testing/exchange-file-text";
 import { mergeExchangeFile } from "../../ui/src/store/merge-exchange-file";
 import { NoteRepository } from "../../ui/src/store/note-repository";
 import type { Note } from "../../ui/src/store/records";

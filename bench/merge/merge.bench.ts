@@ -25,7 +25,7 @@ import { installTestHost } from "../../ui/testing/install-test-host";
 import {
   buildExchangeFile,
   serializeExchangeFile,
-} from "../../ui/src/store/exchange-file";
+} from "../../ui/testing/exchange-file-text";
 import { benchNote, idOf, STAMP } from "./bench-notes";
 
 const PROJECTS = 1_000;

@@ -1,8 +1,7 @@
 // The file commands through the router reach only the paths the user chose in a dialog: each
 // refusal (no dialog, the other dialog, a used-up grant, `..` and other spellings of other paths)
 // answers the one text and leaves every file as it was; the page's four flows work, as does
-// another spelling of the chosen path, which opens the chosen path and not the spelling. A command
-// in parts uses its grant for one pass over the file, in order, and for nothing after it.
+// another spelling of the chosen path, which opens the chosen path and not the spelling.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -38,7 +37,8 @@ enum class Ask {
   export_copy,
   merge,
   import_copy,
-  write_part
+  export_exchange,
+  load_database  // the page's load of its database, which the exchange commands run on
 };
 
 struct Step {
@@ -90,9 +90,10 @@ class FileCommandGrants : public ::testing::Test {
         return call("import_database", {{"source", path}});
       case Ask::merge:
         return call("merge_exchange_file", {{"source", path}});
-      case Ask::write_part:
-        return call("write_text_file_part",
-                    {{"destination", path}, {"contents", "nadpisany"}, {"offset", 0U}});
+      case Ask::export_exchange:
+        return call("export_exchange_file", {{"destination", path}});
+      case Ask::load_database:
+        return call("plugin:sql|load", {{"db", "sqlite:kelvo.db"}});
     }
     return Error{"no such step"};
   }
@@ -146,77 +147,82 @@ TEST_P(FileCommandRefusal, AnswersTheTextAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     , FileCommandRefusal,
-    ::testing::Values(Refusal{"read_without_a_dialog", {}, {Ask::read, "~/chosen.kelvo"}},
-                      Refusal{"write_without_a_dialog", {}, {Ask::write, "~/new/out.kelvo"}},
-                      Refusal{"export_without_a_dialog", {}, {Ask::export_copy, "~/new/copy.db"}},
-                      Refusal{"import_without_a_dialog", {}, {Ask::import_copy, "~/copy.db"}},
-                      Refusal{"write_after_an_open_dialog",
-                              {{Ask::open, "~/chosen.kelvo"}},
-                              {Ask::write, "~/chosen.kelvo"}},
-                      Refusal{"export_after_an_open_dialog",
-                              {{Ask::open, "~/new.db"}},
-                              {Ask::export_copy, "~/new.db"}},
-                      Refusal{"read_after_a_save_dialog",
-                              {{Ask::save, "~/chosen.kelvo"}},
-                              {Ask::read, "~/chosen.kelvo"}},
-                      Refusal{"import_after_a_save_dialog",
-                              {{Ask::save, "~/copy.db"}},
-                              {Ask::import_copy, "~/copy.db"}},
-                      Refusal{"read_again",
-                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
-                              {Ask::read, "~/chosen.kelvo"}},
-                      Refusal{"import_again",
-                              {{Ask::open, "~/copy.db"}, {Ask::import_copy, "~/copy.db"}},
-                              {Ask::import_copy, "~/copy.db"}},
-                      Refusal{"import_after_the_read_used_the_grant",
-                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
-                              {Ask::import_copy, "~/chosen.kelvo"}},
-                      Refusal{"export_after_the_write_used_the_grant",
-                              {{Ask::save, "~/out.kelvo"}, {Ask::write, "~/out.kelvo"}},
-                              {Ask::export_copy, "~/out.kelvo"}},
-                      Refusal{"export_again",
-                              {{Ask::save, "~/again.db"}, {Ask::export_copy, "~/again.db"}},
-                              {Ask::export_copy, "~/again.db"}},
-                      Refusal{"a_third_write_after_two_dialogs",
-                              {{Ask::save, "~/out.kelvo"},
-                               {Ask::save, "~/out.kelvo"},
-                               {Ask::write, "~/out.kelvo"},
-                               {Ask::write, "~/out.kelvo"}},
-                              {Ask::write, "~/out.kelvo"}},
-                      Refusal{"dot_dot_out_of_the_chosen_file",
-                              {{Ask::open, "~/chosen.kelvo"}},
-                              {Ask::read, "~/chosen.kelvo/../other.kelvo"}},
-                      Refusal{"dot_dot_out_of_the_chosen_folder",
-                              {{Ask::save, "~/box/out.kelvo"}},
-                              {Ask::write, "~/box/sub/../../escape.kelvo"}},
-                      Refusal{"another_file_beside_it",
-                              {{Ask::open, "~/chosen.kelvo"}},
-                              {Ask::read, "~/other.kelvo"}},
-                      Refusal{"another_spelling_of_another_file",
-                              {{Ask::open, "~/chosen.kelvo"}},
-                              {Ask::read, "~/box/.//../other.kelvo"}},
-                      Refusal{"the_chosen_name_relative_to_the_working_folder",
-                              {{Ask::open, "~/chosen.kelvo"}},
-                              {Ask::read, "chosen.kelvo"}},
-                      Refusal{"a_file_inside_a_chosen_path",
-                              {{Ask::save, "~/box"}},
-                              {Ask::write, "~/box/inside.kelvo"}},
-                      Refusal{"an_open_dialog_for_folders",
-                              {{Ask::open_folder, "~/box/inside.kelvo"}},
-                              {Ask::read, "~/box/inside.kelvo"}},
-                      Refusal{"an_empty_answer", {{Ask::save, ""}}, {Ask::write, ""}},
-                      Refusal{"merge_without_a_dialog", {}, {Ask::merge, "~/chosen.kelvo"}},
-                      Refusal{
-                          "write_part_without_a_dialog", {}, {Ask::write_part, "~/new/out.kelvo"}},
-                      Refusal{"write_part_after_an_open_dialog",
-                              {{Ask::open, "~/chosen.kelvo"}},
-                              {Ask::write_part, "~/chosen.kelvo"}},
-                      Refusal{"merge_after_a_save_dialog",
-                              {{Ask::save, "~/chosen.kelvo"}},
-                              {Ask::merge, "~/chosen.kelvo"}},
-                      Refusal{"merge_after_the_whole_read_used_the_grant",
-                              {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
-                              {Ask::merge, "~/chosen.kelvo"}}),
+    ::testing::Values(
+        Refusal{"read_without_a_dialog", {}, {Ask::read, "~/chosen.kelvo"}},
+        Refusal{"write_without_a_dialog", {}, {Ask::write, "~/new/out.kelvo"}},
+        Refusal{"export_without_a_dialog", {}, {Ask::export_copy, "~/new/copy.db"}},
+        Refusal{"import_without_a_dialog", {}, {Ask::import_copy, "~/copy.db"}},
+        Refusal{"write_after_an_open_dialog",
+                {{Ask::open, "~/chosen.kelvo"}},
+                {Ask::write, "~/chosen.kelvo"}},
+        Refusal{"export_after_an_open_dialog",
+                {{Ask::open, "~/new.db"}},
+                {Ask::export_copy, "~/new.db"}},
+        Refusal{"read_after_a_save_dialog",
+                {{Ask::save, "~/chosen.kelvo"}},
+                {Ask::read, "~/chosen.kelvo"}},
+        Refusal{"import_after_a_save_dialog",
+                {{Ask::save, "~/copy.db"}},
+                {Ask::import_copy, "~/copy.db"}},
+        Refusal{"read_again",
+                {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
+                {Ask::read, "~/chosen.kelvo"}},
+        Refusal{"import_again",
+                {{Ask::open, "~/copy.db"}, {Ask::import_copy, "~/copy.db"}},
+                {Ask::import_copy, "~/copy.db"}},
+        Refusal{"import_after_the_read_used_the_grant",
+                {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
+                {Ask::import_copy, "~/chosen.kelvo"}},
+        Refusal{"export_after_the_write_used_the_grant",
+                {{Ask::save, "~/out.kelvo"}, {Ask::write, "~/out.kelvo"}},
+                {Ask::export_copy, "~/out.kelvo"}},
+        Refusal{"export_again",
+                {{Ask::save, "~/again.db"}, {Ask::export_copy, "~/again.db"}},
+                {Ask::export_copy, "~/again.db"}},
+        Refusal{"a_third_write_after_two_dialogs",
+                {{Ask::save, "~/out.kelvo"},
+                 {Ask::save, "~/out.kelvo"},
+                 {Ask::write, "~/out.kelvo"},
+                 {Ask::write, "~/out.kelvo"}},
+                {Ask::write, "~/out.kelvo"}},
+        Refusal{"dot_dot_out_of_the_chosen_file",
+                {{Ask::open, "~/chosen.kelvo"}},
+                {Ask::read, "~/chosen.kelvo/../other.kelvo"}},
+        Refusal{"dot_dot_out_of_the_chosen_folder",
+                {{Ask::save, "~/box/out.kelvo"}},
+                {Ask::write, "~/box/sub/../../escape.kelvo"}},
+        Refusal{"another_file_beside_it",
+                {{Ask::open, "~/chosen.kelvo"}},
+                {Ask::read, "~/other.kelvo"}},
+        Refusal{"another_spelling_of_another_file",
+                {{Ask::open, "~/chosen.kelvo"}},
+                {Ask::read, "~/box/.//../other.kelvo"}},
+        Refusal{"the_chosen_name_relative_to_the_working_folder",
+                {{Ask::open, "~/chosen.kelvo"}},
+                {Ask::read, "chosen.kelvo"}},
+        Refusal{"a_file_inside_a_chosen_path",
+                {{Ask::save, "~/box"}},
+                {Ask::write, "~/box/inside.kelvo"}},
+        Refusal{"an_open_dialog_for_folders",
+                {{Ask::open_folder, "~/box/inside.kelvo"}},
+                {Ask::read, "~/box/inside.kelvo"}},
+        Refusal{"an_empty_answer", {{Ask::save, ""}}, {Ask::write, ""}},
+        Refusal{"merge_without_a_dialog", {}, {Ask::merge, "~/chosen.kelvo"}},
+        Refusal{"export_exchange_without_a_dialog", {}, {Ask::export_exchange, "~/new/out.kelvo"}},
+        Refusal{"export_exchange_after_an_open_dialog",
+                {{Ask::open, "~/chosen.kelvo"}},
+                {Ask::export_exchange, "~/chosen.kelvo"}},
+        Refusal{"export_exchange_again",
+                {{Ask::load_database, ""},
+                 {Ask::save, "~/out.kelvo"},
+                 {Ask::export_exchange, "~/out.kelvo"}},
+                {Ask::export_exchange, "~/out.kelvo"}},
+        Refusal{"merge_after_a_save_dialog",
+                {{Ask::save, "~/chosen.kelvo"}},
+                {Ask::merge, "~/chosen.kelvo"}},
+        Refusal{"merge_after_the_whole_read_used_the_grant",
+                {{Ask::open, "~/chosen.kelvo"}, {Ask::read, "~/chosen.kelvo"}},
+                {Ask::merge, "~/chosen.kelvo"}}),
     testing::ByName());
 
 TEST_F(FileCommandGrants, TheExchangeFlowsWriteAndReadTheChosenFiles) {
@@ -226,6 +232,12 @@ TEST_F(FileCommandGrants, TheExchangeFlowsWriteAndReadTheChosenFiles) {
 
   EXPECT_EQ(result({Ask::open, "~/new/out.kelvo"}), at("~/new/out.kelvo"));
   EXPECT_EQ(result({Ask::read, "~/new/out.kelvo"}), "nadpisany");
+
+  result({Ask::load_database, ""});
+  result({Ask::save, "~/new/wymiana.kelvo"});
+  EXPECT_EQ(result({Ask::export_exchange, "~/new/wymiana.kelvo"}), nullptr);
+  result({Ask::open, "~/new/wymiana.kelvo"});
+  EXPECT_EQ(result({Ask::merge, "~/new/wymiana.kelvo"})["skipped"], 0);
 }
 
 TEST_F(FileCommandGrants, TheDatabaseFlowsCopyAndImportTheChosenFiles) {
@@ -244,50 +256,6 @@ TEST_F(FileCommandGrants, AnOpenDialogOfSeveralFilesGrantsEach) {
   ASSERT_TRUE(call("plugin:dialog|open", {{"options", {{"multiple", true}}}}));
   EXPECT_EQ(result({Ask::read, "~/other.kelvo"}), "inny");
   EXPECT_EQ(result({Ask::read, "~/chosen.kelvo"}), "wybrany");
-}
-
-TEST_F(FileCommandGrants, AFileWrittenInPartsAppearsWholeWithItsLastPartOnly) {
-  write_file(home_.root() / "out.kelvo", "stary");
-  const std::string path = at("~/out.kelvo");
-  result({Ask::save, "~/out.kelvo"});
-  const auto part = [&](const std::string& contents, std::uint64_t offset, bool last) {
-    return call(
-        "write_text_file_part",
-        {{"destination", path}, {"contents", contents}, {"offset", offset}, {"last", last}});
-  };
-  const auto first = part("{\"a\": \"ż", 0, false);
-  ASSERT_TRUE(first.ok()) << first.error();
-  ASSERT_EQ(first.value(), 9);
-  EXPECT_EQ(read_file(home_.root() / "out.kelvo"), "stary");
-  EXPECT_EQ(part("x", 0, true).error(), kNotChosen);
-  EXPECT_EQ(part("x", 3, true).error(), kNotChosen);
-  const auto last = part("ł\"}", 9, true);
-  ASSERT_TRUE(last.ok()) << last.error();
-  EXPECT_EQ(last.value(), 13);
-  EXPECT_EQ(read_file(home_.root() / "out.kelvo"), "{\"a\": \"żł\"}");
-  // The run is over: neither a further part nor a new one writes.
-  const auto files = everything();
-  EXPECT_EQ(part("x", 13, true).error(), kNotChosen);
-  EXPECT_EQ(part("x", 0, true).error(), kNotChosen);
-  EXPECT_EQ(everything(), files);
-}
-
-TEST_F(FileCommandGrants, AWriteInPartsBegunAgainAfterANewDialogDropsTheFirstRun) {
-  const std::string path = at("~/out.kelvo");
-  auto expected = everything();
-  result({Ask::save, "~/out.kelvo"});
-  ASSERT_TRUE(call("write_text_file_part",
-                   {{"destination", path}, {"contents", "pierwszy"}, {"offset", 0U}}));
-  result({Ask::save, "~/out.kelvo"});
-  ASSERT_TRUE(call("write_text_file_part",
-                   {{"destination", path}, {"contents", "drugi"}, {"offset", 0U}, {"last", true}}));
-  // The first run's staged file went with it.
-  expected[utf8_from_path(home_.root() / "out.kelvo")] = "drugi";
-  EXPECT_EQ(everything(), expected);
-  EXPECT_EQ(call("write_text_file_part",
-                 {{"destination", path}, {"contents", "x"}, {"offset", 8U}, {"last", true}})
-                .error(),
-            kNotChosen);
 }
 
 // What opens is the chosen name, whatever the command's spelling of it, and not what its spelling

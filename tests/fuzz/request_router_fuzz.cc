@@ -74,7 +74,7 @@ kelvo::Result<kelvo::Json> route(Host& host, kelvo::HostRequest request) {
 void grant_path(Host& host, const kelvo::HostRequest& request) {
   const bool reads = request.name == "read_text_file" || request.name == "merge_exchange_file" ||
                      request.name == "import_database";
-  const bool writes = request.name == "write_text_file" || request.name == "write_text_file_part" ||
+  const bool writes = request.name == "write_text_file" || request.name == "export_exchange_file" ||
                       request.name == "export_database";
   const auto path = request.args.find(reads ? "source" : "destination");
   if (!(reads || writes) || path == request.args.end() || !path->is_string()) return;

@@ -14,11 +14,6 @@ TextToWrite read_text_to_write(RequestArgs& args) {
 
 DestinationFile read_destination(RequestArgs& args) { return {args.path("destination")}; }
 
-TextPartToWrite read_text_part_to_write(RequestArgs& args) {
-  return {args.path("destination"), args.text("contents"), args.count("offset"),
-          args.optional_flag("last")};
-}
-
 Result<Json> handle_read_text_file(const RequestServices& services, const SourceFile& args) {
   auto source = services.grants.take(PathUse::read, args.source);
   if (!source) return Error{source.error()};
@@ -34,29 +29,6 @@ Result<Json> handle_write_text_file(const RequestServices& services, const TextT
     return Error{written.error()};
   }
   return Json(nullptr);
-}
-
-Result<Json> handle_write_text_file_part(const RequestServices& services,
-                                         const TextPartToWrite& args) {
-  auto run = services.grants.take_run(PathUse::write, args.destination, args.offset);
-  if (!run) return Error{run.error()};
-  FileRun& file = run.value();
-  if (file.writer == nullptr) {
-    auto writer = TextFileWriter::create(file.chosen);
-    if (!writer) return Error{writer.error()};
-    file.writer = std::make_unique<TextFileWriter>(std::move(writer).value());
-  }
-  if (auto appended = file.writer->append(args.contents); !appended) {
-    return Error{appended.error()};
-  }
-  const std::uint64_t written = file.writer->written();
-  if (args.last) {
-    if (auto finished = file.writer->finish(); !finished) return Error{finished.error()};
-  } else {
-    file.next = written;
-    services.grants.resume(PathUse::write, std::move(file));
-  }
-  return Json(written);
 }
 
 Result<Json> handle_export_database(const RequestServices& services, const DestinationFile& args) {

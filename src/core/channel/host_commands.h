@@ -1,16 +1,10 @@
-// The host's file commands (read_text_file, write_text_file, export_database, import_database, and
-// write_text_file_part, which carries a text file in parts): the readers of
-// their arguments and their handlers, for the request table. They run on workers
+// The host's file commands (read_text_file, write_text_file, export_database, import_database): the
+// readers of their arguments and their handlers, for the request table. They run on workers
 // (request_table.cc says which), to completion. Each opens only a path the user chose for it in a
-// dialog, and uses up that grant (path_grants.h; a command in parts with its last part); without
-// one it touches nothing and answers the grants' refusal.
-//
-// write_text_file_part {destination, contents, offset, last}: appends `contents` to the file
-//   staged for the destination at byte `offset` (0 for the first part, then each answer's number,
-//   the bytes written so far); the part with `last` true puts the file in place and ends the run.
+// dialog, and uses up that grant (path_grants.h); without one it touches nothing and answers the
+// grants' refusal.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "core/base/json.h"
@@ -26,12 +20,6 @@ struct TextToWrite {
   std::string destination;
   std::string contents;
 };
-struct TextPartToWrite {
-  std::string destination;
-  std::string contents;
-  std::uint64_t offset;
-  bool last;
-};
 struct DestinationFile {
   std::string destination;
 };
@@ -39,12 +27,9 @@ struct DestinationFile {
 SourceFile read_source(RequestArgs& args);
 TextToWrite read_text_to_write(RequestArgs& args);
 DestinationFile read_destination(RequestArgs& args);
-TextPartToWrite read_text_part_to_write(RequestArgs& args);
 
 Result<Json> handle_read_text_file(const RequestServices& services, const SourceFile& args);
 Result<Json> handle_write_text_file(const RequestServices& services, const TextToWrite& args);
-Result<Json> handle_write_text_file_part(const RequestServices& services,
-                                         const TextPartToWrite& args);
 Result<Json> handle_export_database(const RequestServices& services, const DestinationFile& args);
 // The backup's path, or null when there was no database to back up.
 Result<Json> handle_import_database(const RequestServices& services, const SourceFile& args);

@@ -3,7 +3,8 @@
 // the user did not pick for that very purpose.
 // - An open dialog's answer grants reading each chosen file (read_text_file, import_database,
 //   merge_exchange_file); a save dialog's answer grants writing the chosen path (write_text_file,
-//   export_database). A folder chosen in an open dialog grants nothing: no command reads a folder.
+//   export_database, export_exchange_file). A folder chosen in an open dialog grants nothing: no
+//   command reads a folder.
 // - A grant serves one command and is then gone, whether that command succeeds or fails. Every flow
 //   of the page asks its dialog right before its one command, and trying again (after a failed
 //   export, say) goes through the dialog again. The same path chosen twice is granted twice.
@@ -13,37 +14,21 @@
 //   it, never the spelling it was sent, so neither `..` through a symbolic link nor a link put in
 //   the argument's path leads anywhere but to the name the user chose. Windows' case-blind names
 //   match only in the same case; the page sends the dialog's answer back unchanged.
-// - A command in parts (write_text_file_part) takes the grant with its first part and turns it
-//   into a run: the next part of that file, and only the part that starts where the last one
-//   ended, may follow, until the last part, a failure or a new run of the same path for the same
-//   use ends it. So one grant still serves one write of the file, however many requests carry it,
-//   and never a second pass over it.
 // - Unused grants last as long as the router; a page reload keeps them, each still only the user's
-//   choice for its purpose. So does a run the page left unfinished, with its staged file.
+//   choice for its purpose.
 // Thread-safe: dialog requests grant and host commands take on any of the router's workers.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
 #include "core/base/result.h"
-#include "core/transfer/text_files.h"
 
 namespace kelvo {
 
 enum class PathUse { read, write };
-
-// A file read or written in parts: the path the user chose, where the next part starts, and for a
-// write the staged file the parts go into.
-struct FileRun {
-  std::filesystem::path chosen;
-  std::uint64_t next = 0;
-  std::unique_ptr<TextFileWriter> writer;
-};
 
 class PathGrants {
  public:
@@ -53,14 +38,6 @@ class PathGrants {
   // Takes a grant of `use` for the path named by `requested` and answers the path the user chose;
   // without one, the refusal text "Ten plik nie został wybrany w oknie dialogowym Kelvo.".
   Result<std::filesystem::path> take(PathUse use, std::string_view requested);
-
-  // The run that a part at byte `offset` of `requested` continues, taken out: at 0 a new run made
-  // of a grant (take's refusal without one), further on the run whose last part ended there (the
-  // same refusal without one). The caller hands it back with resume() unless the part ended it.
-  Result<FileRun> take_run(PathUse use, std::string_view requested, std::uint64_t offset);
-
-  // Keeps `run` for its next part, at run.next.
-  void resume(PathUse use, FileRun run);
 
  private:
   struct Grant {
@@ -72,12 +49,6 @@ class PathGrants {
   std::mutex mutex_;
   // State below is protected by mutex_.
   std::vector<Grant> grants_;
-  struct Run {
-    PathUse use;
-    std::filesystem::path normal;
-    FileRun run;
-  };
-  std::vector<Run> runs_;
 };
 
 }  // namespace kelvo

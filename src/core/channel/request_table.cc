@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/channel/dialog_requests.h"
+#include "core/channel/exchange_requests.h"
 #include "core/channel/host_commands.h"
-#include "core/channel/merge_requests.h"
 #include "core/channel/request_args.h"
 #include "core/channel/search_requests.h"
 #include "core/channel/sql_requests.h"
@@ -38,10 +38,10 @@ const std::vector<RequestKind>& request_table() {
   static const std::vector<RequestKind> table = {
       row("read_text_file", RunsOn::any_worker, read_source, handle_read_text_file),
       row("write_text_file", RunsOn::any_worker, read_text_to_write, handle_write_text_file),
-      row("write_text_file_part", RunsOn::any_worker, read_text_part_to_write,
-          handle_write_text_file_part),
       row("export_database", RunsOn::app_database_strand, read_destination, handle_export_database),
       row("import_database", RunsOn::app_database_strand, read_source, handle_import_database),
+      row("export_exchange_file", RunsOn::app_database_strand, read_destination,
+          handle_export_exchange_file),
       row("merge_exchange_file", RunsOn::app_database_strand, read_source,
           handle_merge_exchange_file),
       row("merge_progress", RunsOn::any_worker, read_no_arguments, handle_merge_progress),

@@ -47,34 +47,6 @@ Result<std::size_t> bind_values(sqlite3_stmt* statement, const nlohmann::json& v
   return next;
 }
 
-// The cell of the current row: NULL -> null, INTEGER -> integer, REAL -> number (infinite -> null),
-// TEXT -> text (invalid UTF-8 -> null), BLOB -> array of byte values.
-Json decode_cell(sqlite3_stmt* statement, int column) {
-  switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-      return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT: {
-      const double number = sqlite3_column_double(statement, column);
-      return std::isfinite(number) ? Json(number) : Json(nullptr);
-    }
-    case SQLITE_TEXT: {
-      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      std::string_view text(bytes,
-                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-      return is_valid_utf8(text) ? Json(std::string(text)) : Json(nullptr);
-    }
-    case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
-      const int size = sqlite3_column_bytes(statement, column);
-      Json array = Json::array();
-      for (int i = 0; i < size; ++i) array.push_back(bytes[i]);
-      return array;
-    }
-    default:
-      return nullptr;
-  }
-}
-
 // More distinct statements than the page ever sends; a bound on memory, not a tuning knob.
 constexpr std::size_t kMaxCachedQueries = 256;
 
@@ -121,6 +93,32 @@ struct ResetOnExit {
 };
 
 }  // namespace
+
+Json decode_cell(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT: {
+      const double number = sqlite3_column_double(statement, column);
+      return std::isfinite(number) ? Json(number) : Json(nullptr);
+    }
+    case SQLITE_TEXT: {
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      std::string_view text(bytes,
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      return is_valid_utf8(text) ? Json(std::string(text)) : Json(nullptr);
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+      const int size = sqlite3_column_bytes(statement, column);
+      Json array = Json::array();
+      for (int i = 0; i < size; ++i) array.push_back(bytes[i]);
+      return array;
+    }
+    default:
+      return nullptr;
+  }
+}
 
 std::string sqlite_error_text(sqlite3* db) {
   return "error returned from database: (code: " + std::to_string(sqlite3_extended_errcode(db)) +

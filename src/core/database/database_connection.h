@@ -39,6 +39,10 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // "error returned from database: (code: N) message", N the extended result code of the last call.
 std::string sqlite_error_text(sqlite3* db);
 
+// The cell of the current row: NULL -> null, INTEGER -> integer, REAL -> number (infinite -> null),
+// TEXT -> text (invalid UTF-8 -> null), BLOB -> array of byte values.
+Json decode_cell(sqlite3_stmt* statement, int column);
+
 inline constexpr std::string_view kTransactionAbortedError =
     "the database rolled back the transaction after an earlier error; statements are refused "
     "until ROLLBACK";

@@ -1,8 +1,8 @@
 // The text files of the file commands: whole UTF-8 files (read_text_file, write_text_file), and
-// the same read or written in parts (read_text_file_part, write_text_file_part), so that a file of
-// hundreds of megabytes never has to be held whole, here or in the page. Each read opens its file
-// only for its own duration; a TextFileWriter keeps its staged file from its first part to its
-// last. Functions stateless, any thread; a TextFileWriter has one owner at a time.
+// the same read or written in parts (read_text_file_part for the merge's reader, TextFileWriter
+// for the export), so that a file of hundreds of megabytes never has to be held whole. Each read
+// opens its file only for its own duration; a TextFileWriter keeps its staged file from its first
+// part to its last. Functions stateless, any thread; a TextFileWriter has one owner at a time.
 #pragma once
 
 #include <cstdint>

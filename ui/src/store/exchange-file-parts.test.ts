@@ -1,8 +1,8 @@
-// The exchange file through the real host in parts: exported into a staged file, which the host's
-// merge reads back whole, and merged it gives the notes it was written from; a file cut short, or
-// one whose late part is broken, fails and changes nothing, however much of it was merged before;
-// Polish letters cut by a part's end arrive whole.
-import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+// Exchange files of several megabytes through the real host: the host's export writes the text the
+// tests' whole-text writer gives, and merged into an empty database it gives back the notes it was
+// written from; a file cut short, or one whose late part is broken, fails and changes nothing,
+// however much of it was merged before; Polish letters cut by a part's end arrive whole.
+import { mkdtemp, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
@@ -12,8 +12,7 @@ import { callHost } from "../lib/call-host";
 import { installExchangeFiles } from "../../testing/exchange-files";
 import { clearDatabase, openSession, rawExecute, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
-import { buildExchangeFile, ExchangeFileText, serializeExchangeFile } from "./exchange-file";
-import { writeInParts } from "./exchange-file-parts";
+import { buildExchangeFile, serializeExchangeFile } from "../../testing/exchange-file-text";
 import { mergeExchangeFile } from "./merge-exchange-file";
 import { NoteRepository } from "./note-repository";
 import type { NoteSession } from "./note-session";
@@ -89,60 +88,71 @@ async function seed(notes: Note[], tombstones: Tombstone[] = []): Promise<void> 
   await files.mergeData({ notes, tombstones }, repo);
 }
 
-function* partsOf(notes: readonly Note[], tombstones: readonly Tombstone[], perPart: number) {
-  const text = new ExchangeFileText(EXPORTED_AT);
-  yield text.head();
-  for (let at = 0; at < notes.length; at += perPart) yield text.notes(notes.slice(at, at + perPart));
-  yield text.tail(tombstones);
+/** Has the testhost's save dialog choose `file`, then exports the database there as the menu does. */
+async function exportTo(file: string): Promise<void> {
+  await chooseToWrite(file);
+  await repo.exclusive(() => callHost("export_exchange_file", { destination: file }));
 }
 
-describe("an exchange file in parts", () => {
-  test("written through the host and merged, gives the notes it was written from", async () => {
-    const notes = manyNotes(40, 9, 4_000);
-    const tombstones = [{ noteId: id(3, 1), deletedAt: T1 }];
-    const whole = serializeExchangeFile(buildExchangeFile(notes, tombstones, EXPORTED_AT));
-    expect(Buffer.byteLength(whole)).toBeGreaterThan(2 * PART_BYTES);
+/** The file's "exportedAt", the one member the host writes of its own clock. */
+const exportedAtOf = (text: string) => (JSON.parse(text) as { exportedAt: string }).exportedAt;
 
+describe("the host's export", () => {
+  test("writes what the whole-text writer writes, and merged elsewhere gives the same notes", async () => {
+    // Beside Polish letters, every kind of text that needs an escape.
+    const escapes = {
+      ...note(
+        id(4, 0),
+        null,
+        "Pierwsza linia\nDruga\tz tabulatorem\r\nsygnał\u0007 i \u001f koniec\u2028",
+        41,
+      ),
+      title: 'Łódź "nad" rzeką / C:\\dane',
+    };
+    const notes = [...manyNotes(40, 9, 4_000), escapes];
+    const tombstones = [
+      { noteId: id(3, 2), deletedAt: T2 },
+      { noteId: id(3, 1), deletedAt: T1 },
+    ];
+    await seed(notes, tombstones);
     const file = path.join(folder, "export.kelvo");
     await writeFile(file, "poprzedni plik");
-    await chooseToWrite(file);
-    await writeInParts(file, partsOf(notes, tombstones, 50));
-    expect((await readFile(file)).equals(Buffer.from(whole, "utf8"))).toBe(true);
+    await exportTo(file);
 
+    const written = await readFile(file, "utf8");
+    expect(Buffer.byteLength(written)).toBeGreaterThan(2 * PART_BYTES);
+    const expected = serializeExchangeFile(
+      buildExchangeFile(
+        await session.listAllForSync(),
+        await session.listTombstones(),
+        exportedAtOf(written),
+      ),
+    );
+    expect(written).toBe(expected);
+    expect(exportedAtOf(written)).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+
+    await clearDatabase();
     await files.choose(file);
     const summary = await mergeExchangeFile(file, undefined, repo);
     expect(summary).toMatchObject({ added: notes.length, updated: 0, deleted: 0, skipped: 0, refused: 0 });
     const byId = (list: readonly Note[]) => [...list].sort((a, b) => (a.id < b.id ? -1 : 1));
     expect(byId(await session.listAllForSync())).toEqual(byId(notes));
-    expect(await session.listTombstones()).toEqual(tombstones);
+    expect(await session.listTombstones()).toEqual([tombstones[1], tombstones[0]]);
     // Every letter came through whole, wherever a part's end cut the file.
     expect((await session.getNote(id(2, 100)))?.body).toBe(notes.find((n) => n.id === id(2, 100))?.body);
   });
 
-  test("the database's own export gives the file the whole-text writer gives", async () => {
-    await seed(manyNotes(3, 2, 90), [{ noteId: id(3, 1), deletedAt: T1 }]);
-    const expected = serializeExchangeFile(
-      buildExchangeFile(await session.listAllForSync(), await session.listTombstones(), EXPORTED_AT),
-    );
-    const file = path.join(folder, "own.kelvo");
-    await chooseToWrite(file);
-    const ids = await session.listIdsForSync();
-    const notes = await session.getNotes(ids);
-    await writeInParts(file, partsOf(notes, await session.listTombstones(), 2));
-    expect(await readFile(file, "utf8")).toBe(expected);
-  });
-
-  test("an unfinished write leaves the old file as it was", async () => {
+  test("that fails leaves the old file as it was", async () => {
+    await seed(manyNotes(2, 2, 90));
     const file = path.join(folder, "kept.kelvo");
     await writeFile(file, "poprzedni plik");
     await chooseToWrite(file);
-    function* failing() {
-      yield "{";
-      yield '\n  "app": "Kelvo"';
-      throw new Error("odczyt bazy nie powiódł się");
-    }
-    await expect(writeInParts(file, failing())).rejects.toThrow("odczyt bazy nie powiódł się");
+    // The page's own transaction is open on the connection the export reads: it cannot begin its own.
+    await session.runInTransaction(async () => {
+      await expect(callHost("export_exchange_file", { destination: file })).rejects.toThrow(/transaction/);
+    });
     expect(await readFile(file, "utf8")).toBe("poprzedni plik");
+    expect(await readdir(folder)).not.toContainEqual(expect.stringMatching(/^\.kelvo-.*\.tmp$/));
   });
 });
 

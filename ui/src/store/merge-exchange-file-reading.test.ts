@@ -2,9 +2,6 @@
 // the one answer a whole-text JSON.parse gives: a failure of the same kind, or a merge that meets
 // every element of both arrays. The elements here are of no kind an export writes, so the merge
 // refuses each one and counts it; what it counts shows that it met them all, and no other.
-import { readFileSync } from "node:fs";
-import path from "node:path";
-
 import fc from "fast-check";
 import { beforeEach, describe, expect, test } from "vitest";
 
@@ -15,7 +12,7 @@ import {
   UNSUPPORTED_FILE,
 } from "../../testing/exchange-files";
 import { installTestHost } from "../../testing/install-test-host";
-import { clearDatabase, openSession } from "../../testing/store-fixtures";
+import { clearDatabase } from "../../testing/store-fixtures";
 import type { MergeSummary } from "./merge-exchange-file";
 import { NoteRepository } from "./note-repository";
 
@@ -135,18 +132,6 @@ describe("the exchange file as the host reads it", () => {
   test("a member named for an array twice is refused, since its first elements are taken already", async () => {
     const text = '{"app":"Kelvo","schemaVersion":1,"notes":[1],"tombstones":[],"notes":[2]}';
     expect(await readByHost(text)).toStrictEqual({ failure: DAMAGED_FILE });
-  });
-
-  test("the file an export writes gives back exactly the records it was built from", async () => {
-    const fixture = readFileSync(path.join(import.meta.dirname, "fixtures", "exchange-file.kelvo"));
-    const { notes, tombstones } = JSON.parse(fixture.toString("utf8")) as {
-      notes: unknown[];
-      tombstones: unknown[];
-    };
-    expect(await files.mergeText(fixture, repo)).toMatchObject({ added: 2, refused: 0 });
-    const session = await openSession();
-    expect(await session.listAllForSync()).toStrictEqual(notes);
-    expect(await session.listTombstones()).toStrictEqual(tombstones);
   });
 
   test("any document of Kelvo's shape, and any JSON text", { timeout: 300_000 }, async () => {

@@ -7,7 +7,7 @@ import { exchangeDocument, installExchangeFiles, type SyncData } from "../../tes
 import { clearDatabase, openSession, rawExecute, rawSelect, snapshot } from "../../testing/store-fixtures";
 import { installTestHost } from "../../testing/install-test-host";
 import { TestHost } from "../../testing/testhost";
-import { buildExchangeFile, serializeExchangeFile } from "./exchange-file";
+import { buildExchangeFile, serializeExchangeFile } from "../../testing/exchange-file-text";
 import { archiveNote, toggleCompletion } from "./lifecycle";
 import {
   mergeExchangeFile,

@@ -133,23 +133,9 @@ export class NoteSession {
    * commit's) failure passed on; a failing rollback is passed on instead. Work given while a
    * transaction is open joins it, since SQLite cannot open a second one on the same connection.
    */
-  runInTransaction<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
-    return this.inTransactionFrom("BEGIN IMMEDIATE TRANSACTION", work);
-  }
-
-  /**
-   * Runs `work` inside a read transaction ("BEGIN" … "COMMIT"): every statement of it sees the database
-   * as it stood at the first one, whatever other connections commit meanwhile, and nobody is kept from
-   * writing. A failure of the work is passed on after "ROLLBACK".
-   */
-  readConsistently<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
-    return this.inTransactionFrom("BEGIN", work);
-  }
-
-  /** `work` between `begin` and "COMMIT", or "ROLLBACK" and its failure passed on; or in the open one. */
-  private async inTransactionFrom<T>(begin: string, work: (tx: NoteSession) => Promise<T>): Promise<T> {
+  async runInTransaction<T>(work: (tx: NoteSession) => Promise<T>): Promise<T> {
     if (this.inTransaction) return work(this);
-    await this.db.execute(begin);
+    await this.db.execute("BEGIN IMMEDIATE TRANSACTION");
     this.inTransaction = true;
     try {
       const result = await work(this);
@@ -179,23 +165,6 @@ export class NoteSession {
       "SELECT * FROM notes ORDER BY parent_id ASC, sort_order ASC, created_at ASC",
     );
     return rows.map(rowToNote);
-  }
-
-  /** The identifiers of every note in the order of listAllForSync, to read the notes a few at a time. */
-  async listIdsForSync(): Promise<string[]> {
-    const rows = await this.db.select(
-      "SELECT id FROM notes ORDER BY parent_id ASC, sort_order ASC, created_at ASC",
-    );
-    return rows.map((row) => row.id as string);
-  }
-
-  /** The notes with the given identifiers, in the order of `ids`; identifiers of no note are left out. */
-  async getNotes(ids: readonly string[]): Promise<Note[]> {
-    const rows = await this.db.select("SELECT * FROM notes WHERE id IN (SELECT value FROM json_each(?))", [
-      JSON.stringify(ids),
-    ]);
-    const byId = new Map(rows.map((row) => [row.id as string, rowToNote(row)]));
-    return ids.flatMap((id) => byId.get(id) ?? []);
   }
 
   async listTombstones(): Promise<Tombstone[]> {

@@ -3,11 +3,7 @@
 import { reloadInterface } from "../../lib/reload-interface";
 import { reportProgress, whileWorking } from "../../lib/pending-work";
 import { noteRepository, type NoteRepository } from "../../store/note-repository";
-import { nowTimestamp } from "../../lib/timestamps";
-import { ExchangeFileText } from "../../store/exchange-file";
-import type { NoteSession } from "../../store/note-session";
-import type { Tombstone } from "../../store/records";
-import { writeInParts } from "../../store/exchange-file-parts";
+import { callHost } from "../../lib/call-host";
 import { mergeExchangeFile } from "../../store/merge-exchange-file";
 import { exchangeFileName } from "./file-names";
 import { formatMergeSummary } from "./format-merge-summary";
@@ -29,36 +25,13 @@ export async function exportExchangeFile(repository: NoteRepository = noteReposi
     filters: [EXCHANGE_FILTER],
   });
   if (destination === null) return false;
-  // One snapshot of the database for the whole file, read a few hundred notes at a time.
+  // The host reads one snapshot of the database and writes the file itself, on the connection the
+  // page's statements use: through the queue, so that no operation of the page is open meanwhile.
   await whileWorking(
-    () =>
-      repository.exclusive((session) =>
-        session.readConsistently(async () => {
-          const ids = await session.listIdsForSync();
-          const tombstones = await session.listTombstones();
-          await writeInParts(destination, exchangeFileParts(session, ids, tombstones, nowTimestamp()));
-        }),
-      ),
+    () => repository.exclusive(() => callHost("export_exchange_file", { destination })),
     "long",
   );
   return true;
-}
-
-/** Notes read and written at a time: about half a megabyte of file with bodies of a kilobyte. */
-const NOTES_PER_PART = 500;
-
-async function* exchangeFileParts(
-  session: NoteSession,
-  ids: readonly string[],
-  tombstones: readonly Tombstone[],
-  exportedAt: string,
-): AsyncGenerator<string> {
-  const text = new ExchangeFileText(exportedAt);
-  yield text.head();
-  for (let at = 0; at < ids.length; at += NOTES_PER_PART) {
-    yield text.notes(await session.getNotes(ids.slice(at, at + NOTES_PER_PART)));
-  }
-  yield text.tail(tombstones);
 }
 
 /** How far a merge has come, while it is slow; the count of records once the whole file is read. */

@@ -1,4 +1,4 @@
-#include "core/channel/merge_requests.h"
+#include "core/channel/exchange_requests.h"
 
 #include <chrono>
 
@@ -6,6 +6,7 @@
 #include "core/channel/path_grants.h"
 #include "core/channel/sql_bridge.h"
 #include "core/system/free_memory.h"
+#include "core/transfer/exchange_export.h"
 #include "core/transfer/exchange_merge.h"
 
 namespace kelvo {
@@ -30,6 +31,19 @@ Json summary_json(const MergeSummary& summary) {
 }  // namespace
 
 NoArguments read_no_arguments(RequestArgs&) { return {}; }
+
+Result<Json> handle_export_exchange_file(const RequestServices& services,
+                                         const DestinationFile& args) {
+  auto destination = services.grants.take(PathUse::write, args.destination);
+  if (!destination) return Error{destination.error()};
+  return services.bridge.with_connection(
+      services.app.database.identity, [&](DatabaseConnection& connection) -> Result<Json> {
+        auto exported = export_exchange_file(connection.handle(), destination.value(),
+                                             std::chrono::system_clock::now());
+        if (!exported) return Error{exported.error()};
+        return Json(nullptr);
+      });
+}
 
 Result<Json> handle_merge_exchange_file(const RequestServices& services, const SourceFile& args) {
   auto source = services.grants.take(PathUse::read, args.source);

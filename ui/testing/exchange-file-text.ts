@@ -1,6 +1,6 @@
-// The exchange file: every note and every deletion record of one installation, written as JSON that
-// another installation merges into its own database.
-import type { Note, Tombstone } from "./records";
+// Exchange files as the host's export writes them (export_exchange_file), built from records in
+// the tests and benchmarks: the whole text at once, or in parts for a file too large to hold.
+import type { Note, Tombstone } from "../src/store/records";
 
 export interface ExchangeFile {
   app: "Kelvo";

@@ -43,7 +43,7 @@ const host = installTestHost();
 const note = (id: string, parentId: string | null, sortOrder: number) =>
   benchNote(id, parentId, sortOrder, BODY_BYTES);
 
-/** Writes the file run by run, as the export does, so that not even the benchmark holds it whole. */
+/** Writes the file run by run, so that not even the benchmark holds it whole. */
 function writeExchangeFile(file: string): void {
   const text = new ExchangeFileText(STAMP);
   writeFileSync(file, text.head());

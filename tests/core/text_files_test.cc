@@ -232,7 +232,6 @@ TEST(TextFileWriter, LeavesTheOldFileUntilTheLastPartThenPutsTheWholeInPlace) {
     ASSERT_TRUE(writer.value().append(part).ok());
     EXPECT_EQ(read_file(path), "stary plik");
   }
-  EXPECT_EQ(writer.value().written(), std::string("{\n  \"title\": \"Zażółć\"\n}").size());
   ASSERT_TRUE(writer.value().finish().ok());
   EXPECT_EQ(read_file(path), "{\n  \"title\": \"Zażółć\"\n}");
   EXPECT_EQ(others_in(home.root(), path), std::vector<fs::path>{});

@@ -77,7 +77,6 @@ Result<void> TextFileWriter::append(std::string_view contents) {
   if (auto appended = append_to_file(staged_.path(), contents); !appended) {
     return Error{kWriteFailed + appended.error()};
   }
-  written_ += contents.size();
   return {};
 }
 

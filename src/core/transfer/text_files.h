@@ -47,9 +47,6 @@ class TextFileWriter {
 
   Result<void> append(std::string_view contents);
 
-  // The bytes appended so far.
-  std::uint64_t written() const { return written_; }
-
   // Puts the file in place; the writer is spent then, whatever the answer.
   Result<void> finish();
 
@@ -57,7 +54,6 @@ class TextFileWriter {
   explicit TextFileWriter(StagedFile staged) : staged_(std::move(staged)) {}
 
   StagedFile staged_;
-  std::uint64_t written_ = 0;
 };
 
 }  // namespace kelvo

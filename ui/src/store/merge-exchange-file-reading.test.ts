@@ -66,6 +66,20 @@ function readWhole(text: string): Outcome {
   return { refused: notes.length + tombstones.length };
 }
 
+/**
+ * Holds the host's reading of `text` to the whole-text parse's. Of a text that is not JSON, the host's
+ * parser names the first fault it meets, reading from the start: that may be a number beyond a
+ * double's range or half a surrogate pair ahead of the fault JSON.parse names.
+ */
+async function expectReadAsWhole(text: string): Promise<void> {
+  const byHost = await readByHost(text);
+  const whole = readWhole(text);
+  const notJson = (outcome: Outcome) =>
+    "failure" in outcome && ["SyntaxError", "surrogate", "number overflow"].includes(outcome.failure);
+  if ("failure" in whole && whole.failure === "SyntaxError" && notJson(byHost)) return;
+  expect(byHost).toStrictEqual(whole);
+}
+
 describe("the exchange file as the host reads it", () => {
   const document = (members: Record<string, unknown>) =>
     JSON.stringify({ app: "Kelvo", schemaVersion: 1, notes: [], tombstones: [], ...members });
@@ -121,7 +135,7 @@ describe("the exchange file as the host reads it", () => {
       ),
     ],
   ])("%s: as a whole-text parse", async (_, text) => {
-    expect(await readByHost(text)).toStrictEqual(readWhole(text));
+    await expectReadAsWhole(text);
   });
 
   test("an element nested thousands deep is read whole", async () => {
@@ -170,9 +184,11 @@ describe("the exchange file as the host reads it", () => {
     );
     await fc.assert(
       fc.asyncProperty(text, async (json) => {
-        expect(await readByHost(json)).toStrictEqual(readWhole(json));
+        await expectReadAsWhole(json);
       }),
-      { numRuns: 3000 },
+      // Stopped well inside the test's own time, so that a failure found late, or shrinking slowly on
+      // a slow machine, is still reported with its input and seed rather than as a timeout.
+      { numRuns: 3000, plugins: [fc.interruptAfterTimeLimit(240_000)] },
     );
   });
 });
